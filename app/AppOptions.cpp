@@ -1,0 +1,63 @@
+#include "app/AppOptions.h"
+
+#include <charconv>
+
+namespace app {
+
+namespace {
+bool ParseInt(const std::string& s, long long& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+}  // namespace
+
+AppOptions ParseOptions(const std::vector<std::string>& args) {
+  AppOptions o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        o.error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir)) break;
+    } else if (a == "--script") {
+      if (!value(o.script)) break;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) break;
+    } else if (a == "--scene") {
+      if (!value(o.scene)) break;
+    } else if (a == "--seed" || a == "--frames") {
+      if (!value(v)) break;
+      long long n = 0;
+      if (!ParseInt(v, n) || n < 0) {
+        o.error = a + " needs a non-negative integer, got '" + v + "'";
+        break;
+      }
+      if (a == "--seed")
+        o.seed = static_cast<unsigned long long>(n);
+      else
+        o.frames = static_cast<int>(n);
+    } else {
+      o.error = "unknown option '" + a + "'";
+      break;
+    }
+  }
+  return o;
+}
+
+std::string UsageText() {
+  return "usage: tilerescue [--headless] [--data-dir DIR] [--seed N] [--script FILE]\n"
+         "                  [--screenshot FILE.png] [--frames N] [--scene FILE]\n";
+}
+
+}  // namespace app

@@ -1,0 +1,24 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// What the command line asked for.
+struct AppOptions {
+  bool headless = false;
+  std::string dataDir;
+  std::optional<unsigned long long> seed;
+  std::string script;
+  std::string screenshot;
+  int frames = -1;
+  std::string scene = "scenes/main.json";
+  bool help = false;
+  std::string error;  // non-empty: the command line could not be read
+};
+
+AppOptions ParseOptions(const std::vector<std::string>& args);
+std::string UsageText();
+
+}  // namespace app

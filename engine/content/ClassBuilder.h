@@ -1,0 +1,157 @@
+#pragma once
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+
+#include "engine/content/FieldTraits.h"
+#include "engine/core/ClassInfo.h"
+#include "engine/core/EditorFault.h"
+
+namespace engine {
+
+class Component;
+class SceneObject;
+template <class T>
+class ClassBuilder;
+template <class T>
+const ClassInfo& ClassInfoOf();
+// Defined with SceneObject.
+template <class T>
+Component* AddComponentTo(SceneObject& o);
+
+namespace detail {
+// Reflected functions receive components as `Component*` and everything else as itself.
+template <class T>
+T* Self(void* p) {
+  if constexpr (std::is_base_of_v<Component, T>)
+    return static_cast<T*>(static_cast<Component*>(p));
+  else
+    return static_cast<T*>(p);
+}
+template <class T>
+const T* Self(const void* p) {
+  if constexpr (std::is_base_of_v<Component, T>)
+    return static_cast<const T*>(static_cast<const Component*>(p));
+  else
+    return static_cast<const T*>(p);
+}
+
+template <class A>
+struct ArgKindOf;
+template <>
+struct ArgKindOf<bool> {
+  static constexpr MethodArgKind kind = MethodArgKind::Bool;
+};
+template <>
+struct ArgKindOf<int> {
+  static constexpr MethodArgKind kind = MethodArgKind::Int;
+};
+template <>
+struct ArgKindOf<float> {
+  static constexpr MethodArgKind kind = MethodArgKind::Float;
+};
+template <>
+struct ArgKindOf<std::string> {
+  static constexpr MethodArgKind kind = MethodArgKind::String;
+};
+}  // namespace detail
+
+// Fills a class's ClassInfo from its `static void Describe(ClassBuilder<T>&)`: the one reflection
+// function per class, serving content loading, copying, calls by name and bound events.
+template <class T>
+class ClassBuilder {
+ public:
+  explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+
+  ClassBuilder& Name(std::string name) {
+    info_.name = std::move(name);
+    return *this;
+  }
+
+  // Takes over the fields and methods of a reflected base class.
+  template <class B>
+  ClassBuilder& Inherit() {
+    static_assert(std::is_base_of_v<B, T>);
+    static_assert(std::is_base_of_v<Component, T> || std::is_same_v<B, T>,
+                  "inheritance of reflected records is not supported");
+    const ClassInfo& b = ClassInfoOf<B>();
+    info_.base = &b;
+    info_.fields.insert(info_.fields.end(), b.fields.begin(), b.fields.end());
+    return *this;
+  }
+
+  template <class F>
+  ClassBuilder& Field(const char* name, F T::*member) {
+    FieldInfo f;
+    f.name = name;
+    f.load = [member](void* o, const nlohmann::json& j, LoadContext& ctx) {
+      FieldTraits<F>::Load(j, detail::Self<T>(o)->*member, ctx);
+    };
+    f.copy = [member](const void* from, void* to, CopyContext& ctx) {
+      FieldTraits<F>::Copy(detail::Self<T>(from)->*member, detail::Self<T>(to)->*member, ctx);
+    };
+    f.dump = [member](const void* o) { return FieldTraits<F>::Dump(detail::Self<T>(o)->*member); };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  ClassBuilder& Method(const char* name, void (T::*m)()) {
+    MethodInfo mi;
+    mi.name = name;
+    mi.arg = MethodArgKind::None;
+    mi.invoke = [m](void* o, const MethodArg&) { (detail::Self<T>(o)->*m)(); };
+    info_.methods.push_back(std::move(mi));
+    return *this;
+  }
+
+  template <class A>
+  ClassBuilder& Method(const char* name, void (T::*m)(A)) {
+    using Plain = std::remove_cvref_t<A>;
+    MethodInfo mi;
+    mi.name = name;
+    mi.arg = detail::ArgKindOf<Plain>::kind;
+    std::string methodName = name;
+    mi.invoke = [m, methodName](void* o, const MethodArg& a) {
+      const Plain* v = std::get_if<Plain>(&a);
+      if (!v) throw EditorFault("method " + methodName + " called with the wrong argument");
+      (detail::Self<T>(o)->*m)(*v);
+    };
+    info_.methods.push_back(std::move(mi));
+    return *this;
+  }
+
+ private:
+  ClassInfo& info_;
+};
+
+template <class T>
+ClassInfo BuildClassInfo() {
+  ClassInfo info;
+  info.name = typeid(T).name();
+  info.isComponent = std::is_base_of_v<Component, T>;
+  if constexpr (std::is_base_of_v<Component, T>) {
+    if constexpr (!std::is_abstract_v<T>)
+      info.addComponent = [](SceneObject& o) -> Component* { return AddComponentTo<T>(o); };
+  } else if constexpr (std::is_default_constructible_v<T>) {
+    info.createInstance = []() -> std::shared_ptr<void> { return std::make_shared<T>(); };
+  }
+  ClassBuilder<T> b(info);
+  if constexpr (requires { T::Describe(b); }) T::Describe(b);
+  return info;
+}
+
+// The ClassInfo of T, built on first use.
+template <class T>
+const ClassInfo& ClassInfoOf() {
+  static const ClassInfo info = BuildClassInfo<T>();
+  return info;
+}
+
+// Makes a class known to content by its reflected name.
+template <class T>
+void RegisterClass() {
+  ClassRegistry::Add(&ClassInfoOf<T>());
+}
+
+}  // namespace engine

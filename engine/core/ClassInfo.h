@@ -1,0 +1,59 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/MethodArg.h"
+
+namespace engine {
+
+class Component;
+class SceneObject;
+class LoadContext;
+class CopyContext;
+
+// One reflected field: how content sets it and how a copy takes it over.
+struct FieldInfo {
+  std::string name;
+  std::function<void(void* object, const nlohmann::json& value, LoadContext& ctx)> load;
+  std::function<void(const void* from, void* to, CopyContext& ctx)> copy;
+  std::function<nlohmann::json(const void* object)> dump;
+};
+
+// One method that may be called by name (delayed calls, bound events, clip events).
+struct MethodInfo {
+  std::string name;
+  MethodArgKind arg = MethodArgKind::None;
+  std::function<void(void* object, const MethodArg& arg)> invoke;
+};
+
+// What the engine knows of a class: its name, its fields in declaration order and its callable
+// methods. Filled once by the class's own `Describe` function.
+struct ClassInfo {
+  std::string name;
+  const ClassInfo* base = nullptr;
+  bool isComponent = false;
+  // Components: adds a new instance to an object. Records and assets: a fresh default instance.
+  std::function<Component*(SceneObject&)> addComponent;
+  std::function<std::shared_ptr<void>()> createInstance;
+  std::vector<FieldInfo> fields;
+  std::vector<MethodInfo> methods;
+
+  const MethodInfo* FindMethod(std::string_view method) const;
+  const FieldInfo* FindField(std::string_view field) const;
+  bool IsA(const ClassInfo* other) const;
+  bool IsA(std::string_view otherName) const;
+};
+
+// Classes that content may name, by name.
+class ClassRegistry {
+ public:
+  static void Add(const ClassInfo* info);
+  static const ClassInfo* Find(std::string_view name);
+  static std::vector<const ClassInfo*> All();
+};
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "engine/core/ClassInfo.h"
+#include "engine/core/Lifetime.h"
+#include "engine/timing/Routine.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class Scene;
+class Collider;
+
+// A piece of behaviour on a scene object. Lifecycle (see Scene::Frame for the frame order):
+//   OnCreated      once, when the component comes into a live scene (a loaded scene runs every
+//                  OnCreated before any OnFirstFrame)
+//   OnActivated    whenever it becomes active and enabled, inside the call that did it
+//   OnFirstFrame   once, before its first OnFrame; on the next frame when created or first
+//                  activated mid-frame
+//   OnFrame / OnAfterFrame   every frame while active and enabled
+//   OnDeactivated  whenever it stops being active and enabled, and before removal
+//   OnRemoved      once, when it is destroyed
+// Deactivating the object ends its routines; disabling the component stops only the per-frame steps.
+class Component : public Lifetime {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  virtual ~Component() = default;
+
+  SceneObject& Owner() const { return *owner_; }
+  Transform& GetTransform() const;
+  Scene* GetScene() const;
+  const ClassInfo& Class() const { return *class_; }
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool IsActiveAndEnabled() const { return activeState_; }
+  bool IsDestroyed() const { return destroyPending_; }
+
+  // Runs the first step at once. Refused (logged, empty handle) while the object is inactive.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopAllRoutines();
+  bool IsRoutineRunning(RoutineHandle handle) const;
+
+  // Calls a method registered in the class's Describe by name, after a delay in game time.
+  void CallLater(std::string_view method, float delay);
+  void CallRepeating(std::string_view method, float delay, float interval);
+  void CancelCalls();
+  void CancelCalls(std::string_view method);
+  bool IsCallPending(std::string_view method) const;
+
+  virtual void OnCreated() {}
+  virtual void OnActivated() {}
+  virtual void OnFirstFrame() {}
+  virtual void OnFrame() {}
+  virtual void OnAfterFrame() {}
+  virtual void OnDeactivated() {}
+  virtual void OnRemoved() {}
+  virtual void OnPointerPress() {}
+  virtual void OnTriggerContact(Collider& other) {}
+
+ private:
+  friend class Scene;
+  friend class SceneObject;
+  SceneObject* owner_ = nullptr;
+  const ClassInfo* class_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool activeState_ = false;
+  bool queuedStart_ = false;
+  bool destroyPending_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+#include "engine/core/Log.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+namespace engine {
+
+std::string ToLogString(bool v) { return v ? "True" : "False"; }
+
+std::string ToLogString(float v) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+std::string ToLogString(double v) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+std::string ToLogString(const char* v) { return v ? v : ""; }
+std::string ToLogString(std::string_view v) { return std::string(v); }
+std::string ToLogString(const std::string& v) { return v; }
+
+std::string FormatPositional(std::string_view format, const std::vector<std::string>& args) {
+  std::string out;
+  out.reserve(format.size() + 16);
+  for (size_t i = 0; i < format.size(); ++i) {
+    char c = format[i];
+    if (c == '{') {
+      size_t close = format.find('}', i);
+      if (close != std::string_view::npos && close > i + 1) {
+        std::string_view inner = format.substr(i + 1, close - i - 1);
+        size_t index = 0;
+        auto r = std::from_chars(inner.data(), inner.data() + inner.size(), index);
+        if (r.ec == std::errc() && r.ptr == inner.data() + inner.size() && index < args.size()) {
+          out += args[index];
+          i = close;
+          continue;
+        }
+      }
+    }
+    out += c;
+  }
+  return out;
+}
+
+namespace {
+struct LogState {
+  bool echo = true;
+  int nextId = 1;
+  std::map<int, Log::Sink> sinks;
+};
+LogState& State() {
+  static LogState s;
+  return s;
+}
+}  // namespace
+
+const char* LogLevelPrefix(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info: return "info: ";
+    case LogLevel::Warning: return "warning: ";
+    case LogLevel::Error: return "error: ";
+  }
+  return "";
+}
+
+void Log::Write(LogLevel level, const std::string& message) {
+  auto& s = State();
+  if (s.echo) {
+    std::fprintf(stderr, "%s%s\n", LogLevelPrefix(level), message.c_str());
+  }
+  // A sink may add or remove sinks; walk a copy of the ids.
+  std::vector<int> ids;
+  ids.reserve(s.sinks.size());
+  for (auto& [id, _] : s.sinks) ids.push_back(id);
+  for (int id : ids) {
+    auto it = s.sinks.find(id);
+    if (it != s.sinks.end()) it->second(level, message);
+  }
+}
+
+void Log::SetEcho(bool echo) { State().echo = echo; }
+
+int Log::AddSink(Sink sink) {
+  auto& s = State();
+  int id = s.nextId++;
+  s.sinks.emplace(id, std::move(sink));
+  return id;
+}
+
+void Log::RemoveSink(int id) { State().sinks.erase(id); }
+
+LogCapture::LogCapture(bool echo) : previousEcho_(State().echo) {
+  Log::SetEcho(echo);
+  id_ = Log::AddSink([this](LogLevel level, const std::string& text) { lines.push_back({level, text}); });
+}
+
+LogCapture::~LogCapture() {
+  Log::RemoveSink(id_);
+  Log::SetEcho(previousEcho_);
+}
+
+bool LogCapture::Contains(std::string_view text) const {
+  for (auto& l : lines)
+    if (l.text.find(text) != std::string::npos) return true;
+  return false;
+}
+
+bool LogCapture::Contains(LogLevel level, std::string_view text) const {
+  for (auto& l : lines)
+    if (l.level == level && l.text.find(text) != std::string::npos) return true;
+  return false;
+}
+
+int LogCapture::Count(std::string_view text) const {
+  int n = 0;
+  for (auto& l : lines)
+    if (l.text.find(text) != std::string::npos) ++n;
+  return n;
+}
+
+}  // namespace engine

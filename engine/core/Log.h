@@ -1,0 +1,95 @@
+#pragma once
+#include <functional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+// Formats a value the way the game's messages expect: booleans as "True" / "False", floats in
+// their shortest round-trip form ("0.5", "1").
+std::string ToLogString(bool v);
+std::string ToLogString(float v);
+std::string ToLogString(double v);
+std::string ToLogString(const char* v);
+std::string ToLogString(std::string_view v);
+std::string ToLogString(const std::string& v);
+template <class T>
+  requires std::is_integral_v<T>
+std::string ToLogString(T v) {
+  return std::to_string(v);
+}
+template <class T>
+  requires(!std::is_arithmetic_v<T> && !std::is_convertible_v<T, std::string_view> &&
+           requires(std::ostream& o, const T& t) { o << t; })
+std::string ToLogString(const T& v) {
+  std::ostringstream s;
+  s << v;
+  return s.str();
+}
+
+// Composes "Loaded Chapter: {0}, Level: {1}" from positional arguments. An index with no argument
+// is left as written.
+std::string FormatPositional(std::string_view format, const std::vector<std::string>& args);
+
+template <class... A>
+std::string Format(std::string_view format, const A&... args) {
+  return FormatPositional(format, std::vector<std::string>{ToLogString(args)...});
+}
+
+// The game's log: one line per message on standard error ("info: ", "warning: ", "error: "),
+// and to any capture that a test installs.
+class Log {
+ public:
+  using Sink = std::function<void(LogLevel, const std::string&)>;
+
+  static void Write(LogLevel level, const std::string& message);
+
+  template <class... A>
+  static void Info(std::string_view format, const A&... args) {
+    Write(LogLevel::Info, Format(format, args...));
+  }
+  template <class... A>
+  static void Warning(std::string_view format, const A&... args) {
+    Write(LogLevel::Warning, Format(format, args...));
+  }
+  template <class... A>
+  static void Error(std::string_view format, const A&... args) {
+    Write(LogLevel::Error, Format(format, args...));
+  }
+
+  // Silences standard error (tests) while captures still receive every line.
+  static void SetEcho(bool echo);
+  static int AddSink(Sink sink);
+  static void RemoveSink(int id);
+};
+
+// Collects every log line while it lives; tests read `lines`.
+class LogCapture {
+ public:
+  struct Line {
+    LogLevel level;
+    std::string text;
+  };
+  explicit LogCapture(bool echo = false);
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  bool Contains(std::string_view text) const;
+  bool Contains(LogLevel level, std::string_view text) const;
+  int Count(std::string_view text) const;
+  std::vector<Line> lines;
+
+ private:
+  int id_;
+  bool previousEcho_;
+};
+
+const char* LogLevelPrefix(LogLevel level);
+
+}  // namespace engine

@@ -1,0 +1,316 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/Dispatch.h"
+#include "engine/core/Time.h"
+#include "engine/timing/TweenManager.h"
+
+namespace engine {
+
+namespace {
+Scene* gCurrent = nullptr;
+}
+
+Scene* Scene::Current() { return gCurrent; }
+void Scene::MakeCurrent(Scene* scene) { gCurrent = scene; }
+
+Scene::Scene(bool live) : live_(live), tweens_(std::make_unique<TweenManager>()) {
+  if (live_ && !gCurrent) gCurrent = this;
+}
+
+Scene::~Scene() {
+  // Routines hold frames that point into components: end them first.
+  routines_.Clear();
+  calls_.Clear();
+  tweens_->Clear();
+  components_.clear();
+  roots_.clear();
+  objects_.clear();
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
+  objects_.push_back(std::unique_ptr<SceneObject>(new SceneObject(this, std::move(name))));
+  SceneObject& o = *objects_.back();
+  if (parent && parent->Owner().GetScene() == this) {
+    o.transform.parent_ = parent;
+    parent->children_.push_back(&o.transform);
+    o.activeInHierarchy_ = parent->Owner().ActiveInHierarchy();
+  } else {
+    roots_.push_back(&o.transform);
+  }
+  return o;
+}
+
+std::vector<SceneObject*> Scene::AllObjects() const {
+  std::vector<SceneObject*> out;
+  out.reserve(objects_.size());
+  for (auto& o : objects_) out.push_back(o.get());
+  return out;
+}
+
+SceneObject* Scene::Find(std::string_view path) const {
+  if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  size_t slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  for (Transform* r : roots_) {
+    if (r->Owner().name != first) continue;
+    if (slash == std::string_view::npos) return &r->Owner();
+    if (Transform* t = r->Find(path.substr(slash + 1))) return &t->Owner();
+  }
+  return nullptr;
+}
+
+SceneObject* Scene::FindWithTag(std::string_view tag) const {
+  for (auto& o : objects_)
+    if (o->tag == tag && o->ActiveInHierarchy() && !o->destroyPending_) return o.get();
+  return nullptr;
+}
+
+std::vector<SceneObject*> Scene::FindObjectsWithTag(std::string_view tag) const {
+  std::vector<SceneObject*> out;
+  for (auto& o : objects_)
+    if (o->tag == tag && o->ActiveInHierarchy() && !o->destroyPending_) out.push_back(o.get());
+  return out;
+}
+
+void Scene::AddSystem(FrameSystem* system) {
+  if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
+}
+
+void Scene::RemoveSystem(FrameSystem* system) {
+  systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
+}
+
+// ---- lifecycle -------------------------------------------------------------------------------
+
+void Scene::OnComponentAttached(Component& c) {
+  components_.push_back(&c);
+  if (!live_) return;
+  if (buildDepth_ > 0)
+    buildQueue_.push_back(&c);
+  else
+    RunCreation(c);
+}
+
+void Scene::BeginBuild() { ++buildDepth_; }
+
+void Scene::EndBuild() {
+  if (--buildDepth_ > 0) return;
+  buildDepth_ = 0;
+  // Creation code may add components (they run at once now that the build is closed).
+  std::vector<Component*> queue = std::move(buildQueue_);
+  buildQueue_.clear();
+  for (Component* c : queue)
+    if (!c->created_) RunCreation(*c);
+}
+
+void Scene::RunCreation(Component& c) {
+  c.created_ = true;
+  Guarded(&c, "OnCreated", [&] { c.OnCreated(); });
+  RefreshComponent(c);
+}
+
+void Scene::SetComponentActive(Component& c, bool active) {
+  if (c.activeState_ == active) return;
+  c.activeState_ = active;
+  if (active) {
+    if (!c.started_ && !c.queuedStart_) {
+      c.queuedStart_ = true;
+      pendingStart_.push_back(&c);
+    }
+    Guarded(&c, "OnActivated", [&] { c.OnActivated(); });
+  } else {
+    Guarded(&c, "OnDeactivated", [&] { c.OnDeactivated(); });
+  }
+}
+
+void Scene::RefreshComponent(Component& c) {
+  if (!live_ || !c.created_) return;
+  bool want = c.enabled_ && c.owner_->activeInHierarchy_ && !c.destroyPending_;
+  SetComponentActive(c, want);
+}
+
+void Scene::RefreshActivation(SceneObject& object) {
+  Transform* parent = object.transform.Parent();
+  RefreshSubtree(object, parent ? parent->Owner().activeInHierarchy_ : true);
+}
+
+void Scene::RefreshSubtree(SceneObject& o, bool parentActive) {
+  bool now = parentActive && o.activeSelf_;
+  if (now != o.activeInHierarchy_) {
+    o.activeInHierarchy_ = now;
+    if (live_) {
+      if (!now)
+        for (auto& c : o.components_) routines_.StopAll(c.get());
+      // Callbacks may change the component list: walk by index.
+      for (size_t i = 0; i < o.components_.size(); ++i) RefreshComponent(*o.components_[i]);
+    }
+  }
+  // Children may be re-parented by callbacks: walk a copy.
+  std::vector<Transform*> children = o.transform.children_;
+  for (Transform* t : children)
+    if (t->Parent() == &o.transform) RefreshSubtree(t->Owner(), o.activeInHierarchy_);
+}
+
+// ---- destruction -----------------------------------------------------------------------------
+
+void Scene::Destroy(SceneObject& object) {
+  if (object.destroyPending_) return;
+  object.destroyPending_ = true;
+  destroyObjects_.push_back(&object);
+  if (!live_) FlushDestroyed();
+}
+
+void Scene::Destroy(Component& component) {
+  if (component.destroyPending_) return;
+  component.destroyPending_ = true;
+  destroyComponents_.push_back(&component);
+  if (!live_) FlushDestroyed();
+}
+
+void Scene::MarkDestroyed(SceneObject& o) {
+  o.destroyPending_ = true;
+  for (Transform* t : o.transform.children_) MarkDestroyed(t->Owner());
+}
+
+void Scene::RemoveObjectTree(SceneObject& root) {
+  // Collect the subtree, parents first.
+  std::vector<SceneObject*> tree{&root};
+  for (size_t i = 0; i < tree.size(); ++i)
+    for (Transform* t : tree[i]->transform.children_) tree.push_back(&t->Owner());
+  if (live_) {
+    for (SceneObject* o : tree)
+      for (size_t i = 0; i < o->components_.size(); ++i) {
+        Component& c = *o->components_[i];
+        c.destroyPending_ = true;
+        if (c.activeState_) {
+          c.activeState_ = false;
+          Guarded(&c, "OnDeactivated", [&] { c.OnDeactivated(); });
+        }
+      }
+    for (SceneObject* o : tree)
+      for (size_t i = 0; i < o->components_.size(); ++i) {
+        Component& c = *o->components_[i];
+        if (c.created_) Guarded(&c, "OnRemoved", [&] { c.OnRemoved(); });
+      }
+  }
+  for (SceneObject* o : tree)
+    for (auto& c : o->components_) {
+      routines_.StopAll(c.get());
+      calls_.Cancel(c.get());
+    }
+  // Detach the root from its parent or the root list.
+  Transform& rt = root.transform;
+  std::vector<Transform*>& list = rt.parent_ ? rt.parent_->children_ : roots_;
+  list.erase(std::remove(list.begin(), list.end(), &rt), list.end());
+  rt.parent_ = nullptr;
+}
+
+void Scene::FlushDestroyed() {
+  if (flushing_) return;
+  flushing_ = true;
+  bool removedAny = false;
+  // Callbacks of removed components may destroy more: repeat until nothing is left.
+  while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+    std::vector<Component*> comps = std::move(destroyComponents_);
+    destroyComponents_.clear();
+    for (Component* c : comps) {
+      if (c->owner_->destroyPending_) continue;  // goes with its object
+      if (c->activeState_) {
+        c->activeState_ = false;
+        Guarded(c, "OnDeactivated", [&] { c->OnDeactivated(); });
+      }
+      if (c->created_) Guarded(c, "OnRemoved", [&] { c->OnRemoved(); });
+      routines_.StopAll(c);
+      calls_.Cancel(c);
+      removedAny = true;
+    }
+    std::vector<SceneObject*> objs = std::move(destroyObjects_);
+    destroyObjects_.clear();
+    for (SceneObject* o : objs) {
+      MarkDestroyed(*o);
+      // An ancestor also being removed takes this one with it.
+      bool ancestorRemoved = false;
+      for (Transform* t = o->transform.parent_; t; t = t->parent_)
+        if (std::find(objs.begin(), objs.end(), &t->Owner()) != objs.end()) ancestorRemoved = true;
+      if (!ancestorRemoved) RemoveObjectTree(*o);
+      removedAny = true;
+    }
+  }
+  if (removedAny) {
+    auto gone = [](Component* c) { return c->destroyPending_; };
+    auto dropGone = [&](std::vector<Component*>& v) { v.erase(std::remove_if(v.begin(), v.end(), gone), v.end()); };
+    dropGone(pendingStart_);
+    dropGone(startNow_);
+    dropGone(buildQueue_);
+    dropGone(components_);
+    // Components destroyed on their own, on objects that stay.
+    for (auto& o : objects_)
+      if (!o->destroyPending_)
+        o->components_.erase(std::remove_if(o->components_.begin(), o->components_.end(),
+                                            [](const std::unique_ptr<Component>& c) { return c->destroyPending_; }),
+                             o->components_.end());
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                  [](const std::unique_ptr<SceneObject>& o) { return o->destroyPending_; }),
+                   objects_.end());
+  }
+  flushing_ = false;
+}
+
+// ---- the frame -------------------------------------------------------------------------------
+
+void Scene::Frame(float deltaTime) {
+  Scene* previous = gCurrent;
+  gCurrent = this;
+  Time::Advance(deltaTime);
+  // Components that became ready during the previous frame start now; those that become ready
+  // during this one wait for the next.
+  startNow_.swap(pendingStart_);
+  pendingStart_.clear();
+
+  for (FrameSystem* s : systems_) s->InputPhase();
+
+  for (size_t i = 0; i < startNow_.size(); ++i) {
+    Component* c = startNow_[i];
+    c->queuedStart_ = false;
+    if (c->started_ || c->destroyPending_ || !c->activeState_) continue;
+    c->started_ = true;
+    Guarded(c, "OnFirstFrame", [&] { c->OnFirstFrame(); });
+  }
+  startNow_.clear();
+
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c->started_ && c->activeState_) Guarded(c, "OnFrame", [&] { c->OnFrame(); });
+  }
+
+  routines_.Step();
+  calls_.Step();
+  tweens_->Step(Time::deltaTime);
+
+  for (FrameSystem* s : systems_) s->PhysicsPhase();
+
+  n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c->started_ && c->activeState_) Guarded(c, "OnAfterFrame", [&] { c->OnAfterFrame(); });
+  }
+
+  for (FrameSystem* s : systems_) s->RenderPhase();
+
+  FlushDestroyed();
+  gCurrent = previous ? previous : this;
+}
+
+void Destroy(SceneObject* object) {
+  if (object) object->GetScene()->Destroy(*object);
+}
+
+void Destroy(Component* component) {
+  if (component) component->GetScene()->Destroy(*component);
+}
+
+}  // namespace engine

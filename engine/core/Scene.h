@@ -1,0 +1,119 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/FrameSystem.h"
+#include "engine/core/SceneObject.h"
+#include "engine/timing/CallScheduler.h"
+#include "engine/timing/RoutineScheduler.h"
+
+namespace engine {
+
+class TweenManager;
+
+// Owns every scene object and runs the frame. A scene that is not live holds templates: its objects
+// get no lifecycle calls and never run.
+//
+// The frame, in this fixed order (Frame):
+//   1. input           pointer presses, keys, UI events (input systems)
+//   2. first frame     OnFirstFrame of components that became ready before this frame began
+//   3. frame           OnFrame of every active, enabled, started component, in creation order
+//   4. timers          routines whose waits are over, then delayed calls that are due
+//   5. tweens          in creation order
+//   6. physics         the physics step and its trigger contacts (physics systems)
+//   7. after frame     OnAfterFrame, in creation order
+//   8. render          (render systems)
+//   9. destruction     everything destroyed during the frame is removed
+class Scene {
+ public:
+  explicit Scene(bool live = true);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // The live scene game code works in.
+  static Scene* Current();
+  static void MakeCurrent(Scene* scene);
+
+  bool IsLive() const { return live_; }
+  SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+  // Deferred to the end of the frame; safe to repeat. Until then the object still exists.
+  void Destroy(SceneObject& object);
+  void Destroy(Component& component);
+  // Removes what was destroyed (the last step of a frame; tests and loaders may call it).
+  void FlushDestroyed();
+
+  void Frame(float deltaTime);
+
+  // While a build is open, new components wait for its end for their OnCreated / OnActivated, so
+  // that a loaded scene or a spawned copy is whole before any of its code runs.
+  void BeginBuild();
+  void EndBuild();
+
+  SceneObject* Find(std::string_view path) const;  // "Root/Child"
+  SceneObject* FindWithTag(std::string_view tag) const;
+  std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
+  template <class T>
+  std::vector<T*> FindObjectsByType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (Component* c : components_)
+      if (!c->destroyPending_ && (includeInactive || c->Owner().ActiveInHierarchy()))
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return out;
+  }
+  template <class T>
+  T* FindObjectByType(bool includeInactive = false) const {
+    for (Component* c : components_)
+      if (!c->destroyPending_ && (includeInactive || c->Owner().ActiveInHierarchy()))
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+  }
+  const std::vector<Transform*>& Roots() const { return roots_; }
+  std::vector<Transform*>& RootList() { return roots_; }
+  size_t ObjectCount() const { return objects_.size(); }
+  // Every object, in creation order.
+  std::vector<SceneObject*> AllObjects() const;
+
+  RoutineScheduler& Routines() { return routines_; }
+  CallScheduler& Calls() { return calls_; }
+  TweenManager& Tweens() { return *tweens_; }
+
+  void AddSystem(FrameSystem* system);
+  void RemoveSystem(FrameSystem* system);
+
+  // Internal: keeps components' active state in step with objects and flags.
+  void RefreshActivation(SceneObject& object);
+  void RefreshComponent(Component& component);
+  void OnComponentAttached(Component& component);
+
+ private:
+  void RunCreation(Component& c);
+  void SetComponentActive(Component& c, bool active);
+  void RefreshSubtree(SceneObject& object, bool parentActive);
+  void MarkDestroyed(SceneObject& object);
+  void RemoveObjectTree(SceneObject& object);
+
+  bool live_;
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::vector<Transform*> roots_;
+  std::vector<Component*> components_;  // creation order
+  std::vector<Component*> pendingStart_;
+  std::vector<Component*> startNow_;
+  std::vector<Component*> buildQueue_;
+  int buildDepth_ = 0;
+  std::vector<SceneObject*> destroyObjects_;
+  std::vector<Component*> destroyComponents_;
+  std::vector<FrameSystem*> systems_;
+  RoutineScheduler routines_;
+  CallScheduler calls_;
+  std::unique_ptr<TweenManager> tweens_;
+  bool flushing_ = false;
+};
+
+// Shorthands on the current scene.
+void Destroy(SceneObject* object);
+void Destroy(Component* component);
+
+}  // namespace engine

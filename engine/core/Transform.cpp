@@ -1,0 +1,150 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+const std::shared_ptr<char>& Transform::LifeToken() const { return owner_.LifeToken(); }
+
+bool Transform::IsChildOf(const Transform& other) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &other) return true;
+  return false;
+}
+
+bool Transform::SetParent(Transform* parent, bool keepWorldPose) {
+  if (parent == parent_) return true;
+  if (parent && parent->IsChildOf(*this)) {
+    Log::Error("Cannot parent '{0}' under its own descendant '{1}'", owner_.name, parent->owner_.name);
+    return false;
+  }
+  Vector3 worldPos = Position();
+  Quaternion worldRot = Rotation();
+  Vector3 worldScale = LossyScale();
+  Scene* scene = owner_.GetScene();
+  std::vector<Transform*>& from = parent_ ? parent_->children_ : scene->RootList();
+  from.erase(std::remove(from.begin(), from.end(), this), from.end());
+  parent_ = parent;
+  std::vector<Transform*>& to = parent_ ? parent_->children_ : scene->RootList();
+  to.push_back(this);
+  if (keepWorldPose) {
+    SetPosition(worldPos);
+    SetRotation(worldRot);
+    Vector3 ps = parent_ ? parent_->LossyScale() : Vector3::One();
+    auto safeDiv = [](float a, float b) { return b != 0.f ? a / b : a; };
+    localScale = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
+  }
+  scene->RefreshActivation(owner_);
+  return true;
+}
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= ChildCount()) return nullptr;
+  return children_[static_cast<size_t>(index)];
+}
+
+int Transform::GetSiblingIndex() const {
+  const std::vector<Transform*>& list = parent_ ? parent_->children_ : owner_.GetScene()->RootList();
+  auto it = std::find(list.begin(), list.end(), this);
+  return it == list.end() ? 0 : static_cast<int>(it - list.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  std::vector<Transform*>& list = parent_ ? parent_->children_ : owner_.GetScene()->RootList();
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  index = std::clamp(index, 0, static_cast<int>(list.size()));
+  list.insert(list.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* cur = this;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      cur = cur->parent_;
+      if (!cur) return nullptr;
+      continue;
+    }
+    const Transform* next = nullptr;
+    for (Transform* c : cur->children_)
+      if (c->owner_.name == part) {
+        next = c;
+        break;
+      }
+    if (!next) return nullptr;
+    cur = next;
+  }
+  return const_cast<Transform*>(cur);
+}
+
+Transform* Transform::Root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return t;
+}
+
+Vector3 Transform::Position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
+
+void Transform::SetPosition(const Vector3& world) {
+  localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+
+Quaternion Transform::Rotation() const { return parent_ ? parent_->Rotation() * localRotation : localRotation; }
+
+void Transform::SetRotation(const Quaternion& world) {
+  localRotation = parent_ ? Quaternion::Inverse(parent_->Rotation()) * world : world;
+}
+
+Vector3 Transform::LossyScale() const {
+  return parent_ ? Vector3::Scale(parent_->LossyScale(), localScale) : localScale;
+}
+
+Vector3 Transform::TransformPoint(const Vector3& local) const {
+  Vector3 p = localRotation * Vector3::Scale(localScale, local) + localPosition;
+  return parent_ ? parent_->TransformPoint(p) : p;
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+  Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+  Vector3 r = Quaternion::Inverse(localRotation) * (p - localPosition);
+  auto safeDiv = [](float a, float b) { return b != 0.f ? a / b : 0.f; };
+  return {safeDiv(r.x, localScale.x), safeDiv(r.y, localScale.y), safeDiv(r.z, localScale.z)};
+}
+
+Matrix4x4 Transform::LocalToWorldMatrix() const {
+  Matrix4x4 local = Matrix4x4::TRS(localPosition, localRotation, localScale);
+  return parent_ ? parent_->LocalToWorldMatrix() * local : local;
+}
+
+void Transform::Translate(const Vector3& delta, bool world) {
+  if (world)
+    SetPosition(Position() + delta);
+  else
+    SetPosition(Position() + TransformDirection(delta));
+}
+
+void Transform::Rotate(const Vector3& eulerDeg, bool world) {
+  Quaternion q = Quaternion::Euler(eulerDeg);
+  if (world)
+    SetRotation(q * Rotation());
+  else
+    localRotation = localRotation * q;
+}
+
+void Transform::LookAt(const Vector3& worldTarget, const Vector3& up) {
+  Vector3 d = worldTarget - Position();
+  if (d.SqrMagnitude() < 1e-12f) return;
+  SetRotation(Quaternion::LookRotation(d, up));
+}
+
+}  // namespace engine

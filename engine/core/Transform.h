@@ -1,0 +1,82 @@
+#pragma once
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Matrix4x4.h"
+#include "engine/core/Quaternion.h"
+#include "engine/core/Vector3.h"
+
+namespace engine {
+
+class SceneObject;
+
+// Position, rotation and scale of a scene object relative to its parent, and its place among its
+// siblings. World values are composed through the parent chain on demand.
+class Transform {
+ public:
+  explicit Transform(SceneObject& owner) : owner_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  SceneObject& Owner() const { return owner_; }
+  const std::shared_ptr<char>& LifeToken() const;
+
+  Vector3 localPosition = Vector3::Zero();
+  Quaternion localRotation = Quaternion::Identity();
+  Vector3 localScale = Vector3::One();
+
+  Transform* Parent() const { return parent_; }
+  // Moves under `parent` (nullptr: the scene root). Keeping the world pose recomputes the local
+  // values; otherwise the local values stay and the world pose follows the new parent.
+  bool SetParent(Transform* parent, bool keepWorldPose = true);
+  bool IsChildOf(const Transform& other) const;  // self counts
+  int ChildCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  const std::vector<Transform*>& Children() const { return children_; }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsLastSibling();
+  void SetAsFirstSibling();
+  // A child by relative path of names ("Panel/Label").
+  Transform* Find(std::string_view path) const;
+  Transform* Root();
+
+  Vector3 Position() const;
+  void SetPosition(const Vector3& world);
+  Quaternion Rotation() const;
+  void SetRotation(const Quaternion& world);
+  Vector3 LossyScale() const;
+  Vector3 LocalEulerAngles() const { return localRotation.EulerAngles(); }
+  void SetLocalEulerAngles(const Vector3& deg) { localRotation = Quaternion::Euler(deg); }
+  Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
+  void SetEulerAngles(const Vector3& deg) { SetRotation(Quaternion::Euler(deg)); }
+  void SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
+    SetPosition(p);
+    SetRotation(r);
+  }
+
+  Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
+  Vector3 Right() const { return Rotation() * Vector3::Right(); }
+  Vector3 Up() const { return Rotation() * Vector3::Up(); }
+
+  Vector3 TransformPoint(const Vector3& local) const;
+  Vector3 InverseTransformPoint(const Vector3& world) const;
+  Vector3 TransformDirection(const Vector3& local) const { return Rotation() * local; }
+  Vector3 InverseTransformDirection(const Vector3& world) const { return Quaternion::Inverse(Rotation()) * world; }
+  Matrix4x4 LocalToWorldMatrix() const;
+  Matrix4x4 WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
+
+  void Translate(const Vector3& delta, bool world = false);
+  void Rotate(const Vector3& eulerDeg, bool world = false);
+  void LookAt(const Vector3& worldTarget, const Vector3& up = Vector3::Up());
+
+ private:
+  friend class Scene;
+  friend class SceneObject;
+  SceneObject& owner_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+}  // namespace engine

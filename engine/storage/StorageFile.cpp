@@ -1,0 +1,328 @@
+#include "engine/storage/StorageFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <system_error>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/storage/DataDirectory.h"
+
+namespace engine {
+
+namespace {
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+bool WriteAll(int fd, const std::string& bytes, std::string& error) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = ErrnoText();
+      return false;
+    }
+    if (n == 0) {
+      error = "nothing written";
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Makes the rename itself durable; some file systems refuse to sync a directory, which is fine.
+void SyncDirectory(const std::filesystem::path& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+bool ReadAll(const std::filesystem::path& path, std::string& bytes, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = ErrnoText();
+    return false;
+  }
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    error = "read error";
+    return false;
+  }
+  return true;
+}
+
+// Strings that are not valid UTF-8 cannot be written as JSON; write them with replacement
+// characters rather than losing the whole file.
+std::string Dump(const nlohmann::json& value) {
+  try {
+    return value.dump(2);
+  } catch (const nlohmann::json::type_error&) {
+    Log::Warning("storage: a text is not valid UTF-8; writing it with replacement characters");
+    return value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+  }
+}
+
+// Builds the document like the ordinary parser, but when the bytes break off or go wrong it still
+// knows which top-level members were read whole, so a damaged file keeps what came before the
+// damage. Iterative, so deep nesting cannot exhaust the stack.
+class SalvagingReader {
+ public:
+  using json = nlohmann::json;
+
+  bool null() { return Value(nullptr); }
+  bool boolean(bool v) { return Value(v); }
+  bool number_integer(json::number_integer_t v) { return Value(v); }
+  bool number_unsigned(json::number_unsigned_t v) { return Value(v); }
+  bool number_float(json::number_float_t v, const json::string_t&) { return Value(v); }
+  bool string(json::string_t& v) { return Value(std::move(v)); }
+  bool binary(json::binary_t& v) { return Value(json::binary(std::move(v))); }
+  bool start_object(std::size_t) { return Open(json::object()); }
+  bool start_array(std::size_t) { return Open(json::array()); }
+  bool key(json::string_t& k) {
+    json& object = *open_.back();
+    slot_ = &object[k];
+    if (open_.size() == 1) topKey_ = k;
+    return true;
+  }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+  bool parse_error(std::size_t position, const std::string&, const json::exception&) {
+    errorAt_ = position;
+    return false;
+  }
+
+  // The whole document when it parsed, else an object of the top-level members read whole.
+  json Result(bool parsed) {
+    if (parsed) return std::move(root_);
+    json kept = json::object();
+    if (root_.is_object())
+      for (auto& key : complete_) {
+        auto it = root_.find(key);
+        if (it != root_.end()) kept[key] = *it;  // a key may come twice
+      }
+    return kept;
+  }
+  std::size_t ErrorAt() const { return errorAt_; }
+
+ private:
+  json* Place(json&& v) {
+    if (open_.empty()) {
+      root_ = std::move(v);
+      return &root_;
+    }
+    json& parent = *open_.back();
+    if (parent.is_array()) {
+      parent.push_back(std::move(v));
+      return &parent.back();
+    }
+    *slot_ = std::move(v);
+    return slot_;
+  }
+  bool Value(json&& v) {
+    Place(std::move(v));
+    if (open_.size() == 1) complete_.push_back(topKey_);
+    return true;
+  }
+  bool Open(json&& container) {
+    open_.push_back(Place(std::move(container)));
+    return true;
+  }
+  bool Close() {
+    open_.pop_back();
+    if (open_.size() == 1) complete_.push_back(topKey_);
+    return true;
+  }
+
+  json root_;
+  std::vector<json*> open_;
+  json* slot_ = nullptr;
+  std::string topKey_;
+  std::vector<std::string> complete_;
+  std::size_t errorAt_ = 0;
+};
+
+std::string Summary(const std::vector<std::string>& problems) {
+  constexpr size_t shown = 3;
+  std::string out;
+  for (size_t i = 0; i < problems.size() && i < shown; ++i) {
+    if (i > 0) out += ", ";
+    out += problems[i];
+  }
+  if (problems.size() > shown) out += Format(" and {0} more", problems.size() - shown);
+  return out;
+}
+
+}  // namespace
+
+StorageFile::StorageFile(std::string fileName) : fileName_(std::move(fileName)) {}
+
+std::filesystem::path StorageFile::Path() const { return DataDirectory::Get() / fileName_; }
+
+void StorageFile::Read(const Take& take) const {
+  const std::filesystem::path path = Path();
+  try {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) return;
+    if (!std::filesystem::is_regular_file(status)) {
+      Log::Warning("storage: {0} is not a regular file; using defaults", path.string());
+      return;
+    }
+    std::string bytes, error;
+    if (!ReadAll(path, bytes, error)) {
+      Log::Warning("storage: {0} cannot be read ({1}); using defaults", path.string(), error);
+      return;
+    }
+
+    std::vector<std::string> problems;
+    SalvagingReader reader;
+    const bool parsed = nlohmann::json::sax_parse(bytes, &reader);
+    nlohmann::json doc = reader.Result(parsed);
+    if (!parsed) {
+      problems.push_back(reader.ErrorAt() >= bytes.size() ? std::string("is truncated")
+                                                          : Format("is not valid JSON (at byte {0})", reader.ErrorAt()));
+    } else if (!doc.is_object()) {
+      problems.push_back("is not a JSON object");
+    }
+    nlohmann::json kept = nlohmann::json::object();
+    if (doc.is_object()) {
+      for (auto& [key, value] : doc.items()) {
+        std::string problem = take(key, value);
+        if (problem.empty())
+          kept[key] = value;
+        else
+          problems.push_back("key \"" + key + "\" " + problem);
+      }
+    }
+    if (problems.empty()) return;
+
+    const std::filesystem::path aside = KeepAside(path, bytes, error);
+    if (aside.empty()) {
+      // Without a copy the file stays as it is, so nothing is lost.
+      Log::Warning("storage: {0}: {1}; could not keep a copy ({2}); using what could be read", path.string(),
+                   Summary(problems), error);
+      return;
+    }
+    Log::Warning("storage: {0}: {1}; kept the file as {2}; using what could be read", path.string(),
+                 Summary(problems), aside.filename().string());
+    (void)kept;
+  } catch (const std::exception& e) {
+    Log::Warning("storage: {0} cannot be read ({1}); using what could be read", path.string(), e.what());
+  }
+}
+
+bool StorageFile::Write(const nlohmann::json& object) const {
+  const std::filesystem::path path = Path();
+  std::string error;
+  try {
+    if (DataDirectory::EnsureExists(error) && WriteAtomically(path, Dump(object) + "\n", error)) return true;
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  Log::Warning("storage: cannot write {0} ({1}); any previous file is unchanged", path.string(), error);
+  return false;
+}
+
+bool StorageFile::Remove() const {
+  const std::filesystem::path path = Path();
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+  if (!ec) return true;
+  Log::Warning("storage: cannot remove {0} ({1})", path.string(), ec.message());
+  return false;
+}
+
+bool StorageFile::WriteAtomically(const std::filesystem::path& target, const std::string& bytes, std::string& error) {
+  std::filesystem::path dir = target.parent_path();
+  if (dir.empty()) dir = ".";
+  // Hidden, and unique per writer, so two writers never share a temporary file.
+  const std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::vector<char> temp(pattern.begin(), pattern.end());
+  temp.push_back('\0');
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    error = "cannot create a temporary file: " + ErrnoText();
+    return false;
+  }
+  bool ok = WriteAll(fd, bytes, error);
+  if (ok && ::fsync(fd) != 0) {
+    error = "sync failed: " + ErrnoText();
+    ok = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    error = "close failed: " + ErrnoText();
+    ok = false;
+  }
+  if (ok && ::rename(temp.data(), target.c_str()) != 0) {
+    error = "rename failed: " + ErrnoText();
+    ok = false;
+  }
+  if (!ok) {
+    ::unlink(temp.data());
+    return false;
+  }
+  SyncDirectory(dir);
+  return true;
+}
+
+std::filesystem::path StorageFile::KeepAside(const std::filesystem::path& file, const std::string& bytes,
+                                             std::string& error) {
+  const std::string base = file.filename().string();
+  for (int i = 0; i < 10000; ++i) {
+    const std::filesystem::path candidate =
+        file.parent_path() / (base + (i == 0 ? std::string() : "." + std::to_string(i)) + ".corrupt");
+    // "x": create only if absent, so an earlier copy is never overwritten, even by a racing writer.
+    std::FILE* f = std::fopen(candidate.c_str(), "wbx");
+    if (!f) {
+      if (errno == EEXIST) continue;
+      error = ErrnoText();
+      return {};
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0 &&
+              ::fsync(::fileno(f)) == 0;
+    if (!ok) error = ErrnoText();
+    if (std::fclose(f) != 0 && ok) {
+      error = ErrnoText();
+      ok = false;
+    }
+    if (ok) return candidate;
+    // Our own incomplete copy would be misleading.
+    std::error_code ec;
+    std::filesystem::remove(candidate, ec);
+    return {};
+  }
+  error = "no free name for a copy";
+  return {};
+}
+
+bool StorageFile::ToInt(const nlohmann::json& value, int& out) {
+  if (value.is_number_unsigned()) {
+    const auto v = value.get<std::uint64_t>();
+    if (v > static_cast<std::uint64_t>(INT_MAX)) return false;
+    out = static_cast<int>(v);
+    return true;
+  }
+  if (value.is_number_integer()) {
+    const auto v = value.get<std::int64_t>();
+    if (v < INT_MIN || v > INT_MAX) return false;
+    out = static_cast<int>(v);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Format;
+using engine::FormatPositional;
+
+TEST(LogTest, PositionalArgumentsByIndex) {
+  struct Case {
+    const char* format;
+    std::vector<std::string> args;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Loaded Chapter: {0}, Level: {1}", {"2", "5"}, "Loaded Chapter: 2, Level: 5"},
+      {"{1} before {0}", {"a", "b"}, "b before a"},
+      {"{0}{0}-{0}", {"x"}, "xx-x"},
+      {"{0} {1} {2}", {"a"}, "a {1} {2}"},                  // no such argument: left as written
+      {"{} {x} {-1} {+0} { 0} {0", {"a"}, "{} {x} {-1} {+0} { 0} {0"},
+      {"{0} {1}", {"{1}", "b"}, "{1} b"},                   // arguments are not expanded again
+      {"{{0}}", {"a"}, "{a}"},
+      {"", {"a"}, ""},
+      {"{10}", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "ten"}, "ten"},
+      {"{99999999999999999999999}", {"a"}, "{99999999999999999999999}"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatPositional(c.format, c.args), c.expected) << c.format;
+}
+
+TEST(LogTest, ValuesPrintTheWayTheGameExpects) {
+  EXPECT_EQ(Format("{0} {1}", true, false), "True False");
+  EXPECT_EQ(Format("{0} {1} {2} {3}", 0.5f, 1.0f, 0.1f, 2.0), "0.5 1 0.1 2");
+  EXPECT_EQ(Format("{0} {1} {2} {3}", 42, -7, 3000000000LL, 0u), "42 -7 3000000000 0");
+  EXPECT_EQ(Format("{1}/{0}", std::string("a"), "b"), "b/a");
+}
+
+TEST(LogTest, CaptureSeesEveryLevelAndNests) {
+  {
+    engine::LogCapture log;
+    engine::Log::Info("Loaded Chapter: {0}, Level: {1}", 1, 2);
+    engine::Log::Warning("w {0}", true);
+    engine::Log::Error("e");
+    ASSERT_EQ(log.lines.size(), 3u);
+    EXPECT_EQ(log.lines[0].text, "Loaded Chapter: 1, Level: 2");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "w True"));
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Info, "w True"));
+    EXPECT_EQ(log.lines[2].level, engine::LogLevel::Error);
+    {
+      engine::LogCapture inner;
+      engine::Log::Info("both");
+      EXPECT_EQ(inner.lines.size(), 1u);
+    }
+    engine::Log::Info("after inner");
+    EXPECT_EQ(log.Count("both"), 1);
+    EXPECT_EQ(log.lines.size(), 5u);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include "engine/storage/StorageFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <functional>
+
+#include "TempDataDirectory.h"
+#include "engine/core/Log.h"
+#include "engine/services/Analytics.h"
+
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::PreferenceStore;
+using engine::SaveData;
+
+namespace {
+
+class StorageFileTest : public TempDataDirectory {};
+
+struct DamagedFile {
+  const char* label;
+  const char* file;
+  std::string bytes;
+  const char* problem;                 // in the warning
+  std::function<void()> expectKept;    // what could be read, and the defaults for the rest
+  std::function<void()> reload;
+};
+
+void ReloadPreferences() { PreferenceStore::Reload(); }
+void ReloadSaveData() { SaveData::Reload(); }
+
+// A damaged file is kept aside byte for byte, a warning names it and what was wrong, whatever
+// could be read is kept, and the file is rewritten so the next launch reads cleanly. A second
+// damage gets a new copy and leaves the first one alone.
+TEST_F(StorageFileTest, DamagedFileIsKeptAsideAndWhatCanBeReadIsKept) {
+  const DamagedFile cases[] = {
+      {"truncated", "preferences.json", R"({"coins": 5, "level": 3, "sou)", "is truncated",
+       [] {
+         EXPECT_EQ(PreferenceStore::GetInt("coins"), 5);
+         EXPECT_EQ(PreferenceStore::GetInt("level"), 3);
+         EXPECT_FALSE(PreferenceStore::HasKey("sou"));
+       },
+       ReloadPreferences},
+      {"cut inside a value", "preferences.json", R"({"coins": 5, "list": [1, 2, {"x": )", "is truncated",
+       [] {
+         EXPECT_EQ(PreferenceStore::GetInt("coins"), 5);
+         EXPECT_FALSE(PreferenceStore::HasKey("list"));
+       },
+       ReloadPreferences},
+      {"not JSON", "preferences.json", std::string("\x00\xff garbage", 10), "is not valid JSON",
+       [] { EXPECT_EQ(PreferenceStore::GetInt("coins", -1), -1); }, ReloadPreferences},
+      {"garbage after good members", "preferences.json", R"({"coins": 5, @@})", "is not valid JSON (at byte",
+       [] { EXPECT_EQ(PreferenceStore::GetInt("coins"), 5); }, ReloadPreferences},
+      {"empty", "preferences.json", "", "is truncated", [] { EXPECT_FALSE(PreferenceStore::HasKey("coins")); },
+       ReloadPreferences},
+      {"not an object", "preferences.json", "[1, 2, 3]", "is not a JSON object",
+       [] { EXPECT_FALSE(PreferenceStore::HasKey("0")); }, ReloadPreferences},
+      {"wrong types", "preferences.json",
+       R"({"a": 1, "b": "x", "c": 2.5, "d": true, "e": 99999999999, "f": -4, "g": null})",
+       "key \"b\" is not an integer",
+       [] {
+         EXPECT_EQ(PreferenceStore::GetInt("a"), 1);
+         EXPECT_EQ(PreferenceStore::GetInt("f"), -4);
+         for (const char* k : {"b", "c", "d", "e", "g"}) EXPECT_FALSE(PreferenceStore::HasKey(k)) << k;
+       },
+       ReloadPreferences},
+      {"truncated", "savedata.json", R"({"level": {"type": "int", "value": 4}, "name": {"type": "string", "val)",
+       "is truncated",
+       [] {
+         EXPECT_EQ(SaveData::Load("level", 0), 4);
+         EXPECT_FALSE(SaveData::KeyExists("name"));
+       },
+       ReloadSaveData},
+      {"wrong types", "savedata.json",
+       R"({"ok": {"type": "float", "value": 0.5}, "s": {"type": "string", "value": "hi"},
+           "a": {"type": "int", "value": "3"}, "b": 5, "c": {"type": "float", "value": 1e300},
+           "d": {"type": "colour", "value": 1}, "e": {"type": "bool"}, "f": {"type": "int", "value": 1.5}})",
+       "key \"a\" is not a valid int",
+       [] {
+         EXPECT_EQ(SaveData::Load("ok", 0.0f), 0.5f);
+         EXPECT_EQ(SaveData::Load("s", ""), "hi");
+         for (const char* k : {"a", "b", "c", "d", "e", "f"}) EXPECT_FALSE(SaveData::KeyExists(k)) << k;
+       },
+       ReloadSaveData},
+  };
+  for (const DamagedFile& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + ": " + c.label);
+    std::filesystem::remove_all(dir);
+    const std::string file = c.file;
+    WriteBytes(file, c.bytes);
+    {
+      LogCapture log;
+      c.reload();
+      EXPECT_TRUE(log.Contains(LogLevel::Warning, (dir / file).string()));
+      EXPECT_TRUE(log.Contains(LogLevel::Warning, c.problem)) << (log.lines.empty() ? "" : log.lines[0].text);
+      EXPECT_TRUE(log.Contains(LogLevel::Warning, file + ".corrupt"));
+    }
+    EXPECT_EQ(ReadBytes(dir / (file + ".corrupt")), c.bytes);
+    c.expectKept();
+
+    {
+      LogCapture log;
+      c.reload();  // the rewritten file reads cleanly
+      EXPECT_TRUE(log.lines.empty());
+    }
+    c.expectKept();
+
+    WriteBytes(file, c.bytes + "#");
+    {
+      LogCapture log;
+      c.reload();
+      EXPECT_TRUE(log.Contains(LogLevel::Warning, file + ".1.corrupt"));
+    }
+    EXPECT_EQ(ReadBytes(dir / (file + ".corrupt")), c.bytes);
+    EXPECT_EQ(ReadBytes(dir / (file + ".1.corrupt")), c.bytes + "#");
+  }
+}
+
+TEST_F(StorageFileTest, AtomicWriteReplacesTheWholeFile) {
+  std::filesystem::create_directories(dir);
+  std::string error;
+  ASSERT_TRUE(engine::StorageFile::WriteAtomically(dir / "f.json", std::string(5000, 'a'), error)) << error;
+  ASSERT_TRUE(engine::StorageFile::WriteAtomically(dir / "f.json", "short", error)) << error;
+  EXPECT_EQ(ReadBytes(dir / "f.json"), "short");
+  EXPECT_EQ(FileNames(), std::vector<std::string>{"f.json"});
+}
+
+// Lets writes in this process fail once a file would grow past `bytes`, the way a full disk
+// fails a save halfway; works even for a user that ignores file permissions.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(StorageFileTest, WriteFailingHalfwayLeavesTheOldFileWhole) {
+  PreferenceStore::SetInt("coins", 5);
+  ASSERT_TRUE(PreferenceStore::Save());
+  ASSERT_TRUE(SaveData::Save("level", 2));
+  const std::string oldPreferences = ReadBytes(dir / "preferences.json");
+  const std::string oldSaveData = ReadBytes(dir / "savedata.json");
+
+  for (int i = 0; i < 50; ++i) PreferenceStore::SetInt("key" + std::to_string(i), i);
+  LogCapture log;
+  {
+    FileSizeLimit limit(64);
+    EXPECT_FALSE(PreferenceStore::Save());
+    EXPECT_FALSE(SaveData::Save("name", std::string(500, 'x')));
+  }
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "cannot write " + (dir / "preferences.json").string()));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "cannot write " + (dir / "savedata.json").string()));
+  EXPECT_EQ(ReadBytes(dir / "preferences.json"), oldPreferences);
+  EXPECT_EQ(ReadBytes(dir / "savedata.json"), oldSaveData);
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"preferences.json", "savedata.json"}));  // no partial temporaries
+
+  // Memory still holds the new values, and the next save that works writes them.
+  EXPECT_EQ(SaveData::Load("name", ""), std::string(500, 'x'));
+  ASSERT_TRUE(PreferenceStore::Save());
+  PreferenceStore::Reload();
+  EXPECT_EQ(PreferenceStore::GetInt("key49"), 49);
+}
+
+TEST_F(StorageFileTest, UnusableDataDirectoryOnlyWarns) {
+  std::filesystem::create_directories(root);
+  std::ofstream(root / "blocker") << "a file where a directory should be";
+  engine::DataDirectory::Set(root / "blocker" / "data");
+
+  LogCapture log;
+  PreferenceStore::SetInt("coins", 1);
+  EXPECT_FALSE(PreferenceStore::Save());
+  EXPECT_FALSE(SaveData::Save("level", 1));
+  engine::Analytics::CustomEvent("level_start");
+  EXPECT_EQ(log.Count("cannot write"), 3);
+  EXPECT_EQ(PreferenceStore::GetInt("coins"), 1);
+  EXPECT_EQ(SaveData::Load("level", 0), 1);
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#pragma once
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/storage/DataDirectory.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/storage/SaveData.h"
+
+// A fresh, empty data directory for one test; the stores read from it, and it is removed after.
+class TempDataDirectory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = engine::DataDirectory::Get();
+    std::error_code ec;
+    const std::filesystem::path base =
+        inMemory && std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "tilerescue-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    dir = root / "data";  // absent until the first write, as on a first launch
+    engine::DataDirectory::Set(dir);
+    engine::PreferenceStore::Reload();
+    engine::SaveData::Reload();
+  }
+  void TearDown() override {
+    engine::DataDirectory::Set(previous_);
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+
+  static std::string ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  void WriteBytes(const std::string& name, const std::string& bytes) const {
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / name, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  std::vector<std::string> FileNames() const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (auto& e : std::filesystem::directory_iterator(dir, ec)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // Memory-backed when the system has it, for tests that save thousands of times: syncing to a
+  // disk would dominate their run time, and they are about reading, not durability.
+  bool inMemory = false;
+  std::filesystem::path root;
+  std::filesystem::path dir;
+
+ private:
+  std::filesystem::path previous_;
+};
