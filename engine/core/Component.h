@@ -1,4 +1,5 @@
 #pragma once
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 
@@ -62,6 +63,10 @@ class Component : public Lifetime {
   virtual void OnRemoved() {}
   virtual void OnPointerPress() {}
   virtual void OnTriggerContact(Collider& other) {}
+
+  // Adds what a scenario test may observe of this component to the runner's dump (an object;
+  // left untouched by components with nothing to show).
+  virtual void DumpState(nlohmann::json& out) const {}
 
  private:
   friend class Scene;
