@@ -6,6 +6,7 @@
 #include "engine/content/ClassBuilder.h"
 #include "engine/core/Component.h"
 #include "engine/core/Lifetime.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
 namespace engine {

@@ -219,7 +219,7 @@ void StorageFile::Read(const Take& take) const {
     }
     Log::Warning("storage: {0}: {1}; kept the file as {2}; using what could be read", path.string(),
                  Summary(problems), aside.filename().string());
-    (void)kept;
+    Write(kept);
   } catch (const std::exception& e) {
     Log::Warning("storage: {0} cannot be read ({1}); using what could be read", path.string(), e.what());
   }

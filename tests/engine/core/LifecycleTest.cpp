@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include "support/EngineFixture.h"
+
+using engine::Component;
+using engine::SceneObject;
+using testing_support::EngineFixture;
+using testing_support::Recorder;
+
+namespace {
+
+class LifecycleTest : public EngineFixture {
+ protected:
+  LifecycleTest() { Recorder::Journal().clear(); }
+  Recorder& Add(SceneObject& o, const std::string& label) {
+    Recorder::NextLabel() = label;
+    return o.AddComponent<Recorder>();
+  }
+  std::vector<std::string> Take() {
+    auto j = Recorder::Journal();
+    Recorder::Journal().clear();
+    return j;
+  }
+};
+
+using V = std::vector<std::string>;
+
+TEST_F(LifecycleTest, SceneBuildRunsEveryCreationBeforeAnyFirstFrame) {
+  scene.BeginBuild();
+  auto& a = scene.CreateObject("a");
+  Add(a, "a");
+  auto& b = scene.CreateObject("b", &a.transform);
+  Add(b, "b");
+  EXPECT_TRUE(Take().empty());  // nothing runs inside an open build
+  scene.EndBuild();
+  EXPECT_EQ(Take(), (V{"a:OnCreated", "a:OnActivated", "b:OnCreated", "b:OnActivated"}));
+  Frames(1);
+  EXPECT_EQ(Take(), (V{"a:OnFirstFrame", "b:OnFirstFrame", "a:OnFrame", "b:OnFrame", "a:OnAfterFrame",
+                       "b:OnAfterFrame"}));
+}
+
+// Spawns a child with a Recorder from inside OnFrame.
+class Spawner : public Component {
+ public:
+  void OnFrame() override {
+    if (done) return;
+    done = true;
+    Recorder::NextLabel() = "late";
+    auto& o = Owner().GetScene()->CreateObject("late");
+    o.AddComponent<Recorder>();
+  }
+  bool done = false;
+};
+
+TEST_F(LifecycleTest, ComponentCreatedMidFrameStartsOnTheNextFrame) {
+  scene.CreateObject("s").AddComponent<Spawner>();
+  Frames(1);
+  EXPECT_EQ(Take(), (V{"late:OnCreated", "late:OnActivated"}));  // no frame steps this frame
+  Frames(1);
+  EXPECT_EQ(Take(), (V{"late:OnFirstFrame", "late:OnFrame", "late:OnAfterFrame"}));
+}
+
+TEST_F(LifecycleTest, ActivationRunsInsideTheCallAndFirstActivationStartsNextFrame) {
+  auto& parent = scene.CreateObject("p");
+  parent.SetActive(false);
+  auto& child = scene.CreateObject("c", &parent.transform);
+  Add(child, "c");
+  EXPECT_EQ(Take(), (V{"c:OnCreated"}));  // inactive through its parent
+  Frames(2);
+  EXPECT_TRUE(Take().empty());
+  parent.SetActive(true);
+  EXPECT_EQ(Take(), (V{"c:OnActivated"}));
+  Frames(1);
+  EXPECT_EQ(Take(), (V{"c:OnFirstFrame", "c:OnFrame", "c:OnAfterFrame"}));
+  parent.SetActive(false);
+  EXPECT_EQ(Take(), (V{"c:OnDeactivated"}));
+  EXPECT_FALSE(child.ActiveInHierarchy());
+  EXPECT_TRUE(child.ActiveSelf());
+}
+
+TEST_F(LifecycleTest, DisabledComponentSkipsFrameStepsOnly) {
+  auto& o = scene.CreateObject("o");
+  auto& r = Add(o, "r");
+  Frames(1);
+  Take();
+  r.SetEnabled(false);
+  EXPECT_EQ(Take(), (V{"r:OnDeactivated"}));
+  Frames(1);
+  EXPECT_TRUE(Take().empty());
+  r.SetEnabled(true);
+  Frames(1);
+  EXPECT_EQ(Take(), (V{"r:OnActivated", "r:OnFrame", "r:OnAfterFrame"}));  // started once only
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToFrameEndAndSafeToRepeat) {
+  auto& o = scene.CreateObject("o");
+  auto& child = scene.CreateObject("child", &o.transform);
+  Add(o, "o");
+  Add(child, "child");
+  engine::Ref<SceneObject> ref(o), childRef(child);
+  Frames(1);
+  Take();
+  scene.Destroy(o);
+  scene.Destroy(o);
+  engine::Destroy(&child);
+  EXPECT_TRUE(ref);  // still there until the frame ends
+  EXPECT_TRUE(o.IsDestroyed());
+  scene.Frame(testing_support::kStep);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(childRef);
+  EXPECT_TRUE(ref.WasDestroyed());
+  EXPECT_EQ(scene.ObjectCount(), 0u);
+  auto j = Take();
+  // It still ran its frame, then was deactivated and removed once.
+  EXPECT_EQ(std::count(j.begin(), j.end(), "o:OnRemoved"), 1);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "child:OnRemoved"), 1);
+  EXPECT_EQ(j.back(), "child:OnRemoved");
+  EXPECT_THROW((void)ref->name, engine::EditorFault);
+}
+
+// Faults in OnFrame: logged with object and callback; the other components still run.
+class Faulty : public Component {
+ public:
+  engine::Ref<SceneObject> missing;
+  void OnFrame() override { missing->SetActive(false); }
+};
+
+TEST_F(LifecycleTest, EditorFaultIsLoggedAndTheFrameGoesOn) {
+  scene.CreateObject("bad").AddComponent<Faulty>();
+  Add(scene.CreateObject("good"), "good");
+  Frames(1);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "OnFrame"));
+  EXPECT_TRUE(log.Contains("'bad'"));
+  auto j = Take();
+  EXPECT_NE(std::find(j.begin(), j.end(), "good:OnAfterFrame"), j.end());
+}
+
+TEST_F(LifecycleTest, FindsByPathTagAndType) {
+  auto& a = scene.CreateObject("A");
+  auto& b = scene.CreateObject("B", &a.transform);
+  auto& c = scene.CreateObject("C", &b.transform);
+  c.tag = "Stickman";
+  auto& d = scene.CreateObject("D");
+  d.tag = "Stickman";
+  Add(c, "c");
+  EXPECT_EQ(scene.Find("A/B/C"), &c);
+  EXPECT_EQ(scene.Find("A/X"), nullptr);
+  EXPECT_EQ(scene.FindObjectsWithTag("Stickman"), (std::vector<SceneObject*>{&c, &d}));
+  EXPECT_EQ(a.GetComponentInChildren<Recorder>(), c.GetComponent<Recorder>());
+  b.SetActive(false);
+  EXPECT_EQ(a.GetComponentInChildren<Recorder>(), nullptr);
+  EXPECT_NE(a.GetComponentInChildren<Recorder>(true), nullptr);
+  EXPECT_EQ(scene.FindObjectsWithTag("Stickman"), (std::vector<SceneObject*>{&d}));
+}
+
+TEST_F(LifecycleTest, ReparentingKeepsOrResetsTheWorldPose) {
+  auto& p = scene.CreateObject("p");
+  p.transform.localPosition = {10, 0, 0};
+  p.transform.localScale = {2, 2, 2};
+  auto& c = scene.CreateObject("c");
+  c.transform.localPosition = {1, 1, 1};
+  c.transform.SetParent(&p.transform, true);
+  EXPECT_NEAR(c.transform.Position().x, 1.f, 1e-5f);
+  EXPECT_NEAR(c.transform.localPosition.x, -4.5f, 1e-5f);
+  auto& d = scene.CreateObject("d");
+  d.transform.localPosition = {1, 0, 0};
+  d.transform.SetParent(&p.transform, false);
+  EXPECT_NEAR(d.transform.Position().x, 12.f, 1e-5f);
+  EXPECT_FALSE(p.transform.SetParent(&c.transform));  // no cycles
+  d.transform.SetSiblingIndex(0);
+  EXPECT_EQ(p.transform.GetChild(0), &d.transform);
+}
+
+}  // namespace
