@@ -4,6 +4,8 @@
 #include <exception>
 #include <functional>
 
+#include "engine/core/Time.h"
+
 namespace engine {
 
 class RoutineScheduler;
@@ -73,8 +75,14 @@ class Routine {
 };
 
 namespace detail {
-void BeginWait(RoutineWait& w, RoutineWait::Kind kind);
+inline void BeginWait(RoutineWait& w, RoutineWait::Kind kind) {
+  w.kind = kind;
+  w.sinceFrame = Time::frameCount;
+  w.sinceTime = Time::timeAsDouble;
+  if (w.until) w.until = nullptr;
+  w.routine = {};
 }
+}  // namespace detail
 
 // Resumes on the next frame.
 struct NextFrame {

@@ -14,14 +14,6 @@ namespace {
 constexpr double kTimeSlack = 1e-6;
 }  // namespace
 
-void detail::BeginWait(RoutineWait& w, RoutineWait::Kind kind) {
-  w.kind = kind;
-  w.sinceFrame = Time::frameCount;
-  w.sinceTime = Time::timeAsDouble;
-  w.until = nullptr;
-  w.routine = {};
-}
-
 RoutineScheduler::~RoutineScheduler() { Clear(); }
 
 void RoutineScheduler::Clear() {

@@ -1,0 +1,202 @@
+#include "app/ScenarioRunner.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/StateDump.h"
+#include "engine/core/Dispatch.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+namespace app {
+
+namespace {
+bool ToInt(const std::string& s, long long& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+bool ToDouble(const std::string& s, double& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
+}
+
+bool JsonNear(const nlohmann::json& a, const nlohmann::json& b) {
+  if (a.is_number() && b.is_number()) return std::fabs(a.get<double>() - b.get<double>()) <= 1e-4;
+  if (a.is_array() && b.is_array()) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (!JsonNear(a[i], b[i])) return false;
+    return true;
+  }
+  if (a.is_object() && b.is_object()) {
+    if (a.size() != b.size()) return false;
+    for (auto it = a.begin(); it != a.end(); ++it)
+      if (!b.contains(it.key()) || !JsonNear(it.value(), b.at(it.key()))) return false;
+    return true;
+  }
+  return a == b;
+}
+}  // namespace
+
+ScenarioRunner::ScenarioRunner(engine::Scene& scene, float step, std::function<void()> runFrame, std::ostream& out)
+    : scene_(scene), step_(step), runFrame_(std::move(runFrame)), out_(out),
+      log_(std::make_unique<engine::LogCapture>(true)) {
+  AddVerb("frames", [this](const std::vector<std::string>& a) -> std::string {
+    long long n = 0;
+    if (a.size() != 1 || !ToInt(a[0], n) || n < 0 || n > 10000000) return "frames needs a count";
+    Frames(static_cast<int>(n));
+    return "";
+  });
+  AddVerb("wait", [this](const std::vector<std::string>& a) -> std::string {
+    double s = 0;
+    if (a.size() != 1 || !ToDouble(a[0], s) || s < 0 || s > 100000) return "wait needs seconds";
+    double until = engine::Time::timeAsDouble + s - 1e-6;
+    while (engine::Time::timeAsDouble < until) Frames(1);
+    return "";
+  });
+  AddVerb("dump", [this](const std::vector<std::string>& a) -> std::string {
+    if (!a.empty()) return "dump takes no arguments";
+    out_ << StateDump::Capture(scene_).dump() << "\n";
+    out_.flush();
+    return "";
+  });
+  AddVerb("command", [this](const std::vector<std::string>& a) -> std::string {
+    if (a.size() != 1) return "command needs one quoted label";
+    for (engine::Component* c : scene_.FindObjectsByType<engine::Component>(true)) {
+      const engine::MethodInfo* m = c->Class().FindMethod(a[0]);
+      if (m && m->arg == engine::MethodArgKind::None) {
+        engine::Guarded(c, a[0].c_str(), [&] { m->invoke(c, engine::MethodArg{}); });
+        return "";
+      }
+    }
+    return "no component offers the command \"" + a[0] + "\"";
+  });
+  AddVerb("expect", [this](const std::vector<std::string>& a) { return Expect(a); });
+  auto logCheck = [this](bool want) {
+    return [this, want](const std::vector<std::string>& a) -> std::string {
+      if (a.size() != 1) return "needs one quoted text";
+      if (log_->Contains(a[0]) != want) {
+        ++failures_;
+        std::cerr << "expectation failed: the log " << (want ? "has no" : "has a") << " line with \"" << a[0]
+                  << "\"\n";
+      }
+      return "";
+    };
+  };
+  AddVerb("expect-log", logCheck(true));
+  AddVerb("expect-no-log", logCheck(false));
+}
+
+void ScenarioRunner::AddVerb(const std::string& name, Verb verb) { verbs_[name] = std::move(verb); }
+
+void ScenarioRunner::Frames(int n) {
+  for (int i = 0; i < n; ++i) runFrame_();
+}
+
+std::string ScenarioRunner::Expect(const std::vector<std::string>& a) {
+  if (a.size() < 2) return "expect needs a JSON pointer and a JSON value";
+  nlohmann::json want;
+  std::string text = a[1];
+  for (size_t i = 2; i < a.size(); ++i) text += " " + a[i];
+  try {
+    want = nlohmann::json::parse(text);
+  } catch (const std::exception&) {
+    return "expect: '" + text + "' is not JSON";
+  }
+  nlohmann::json dump = StateDump::Capture(scene_);
+  nlohmann::json got;
+  try {
+    got = dump.at(nlohmann::json::json_pointer(a[0]));
+  } catch (const std::exception&) {
+    ++failures_;
+    std::cerr << "expectation failed: nothing at " << a[0] << "\n";
+    return "";
+  }
+  if (!JsonNear(got, want)) {
+    ++failures_;
+    std::cerr << "expectation failed: " << a[0] << " is " << got.dump() << ", expected " << want.dump() << "\n";
+  }
+  return "";
+}
+
+std::vector<std::string> ScenarioRunner::Tokenize(const std::string& line, std::string& error) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    if (i >= line.size() || line[i] == '#') break;
+    std::string tok;
+    if (line[i] == '"') {
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        if (line[i] == '\\' && i + 1 < line.size()) {
+          tok += line[i + 1];
+          i += 2;
+        } else if (line[i] == '"') {
+          closed = true;
+          ++i;
+          break;
+        } else {
+          tok += line[i++];
+        }
+      }
+      if (!closed) {
+        error = "unclosed quote";
+        return {};
+      }
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') tok += line[i++];
+    }
+    out.push_back(std::move(tok));
+  }
+  return out;
+}
+
+int ScenarioRunner::RunFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::cerr << "error: cannot read script " << path << "\n";
+    return 2;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return RunText(ss.str(), path);
+}
+
+int ScenarioRunner::RunText(const std::string& text, const std::string& name) {
+  std::istringstream in(text);
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    std::string err;
+    auto tokens = Tokenize(line, err);
+    if (!err.empty()) {
+      std::cerr << "error: " << name << ":" << lineNo << ": " << err << "\n";
+      return 2;
+    }
+    if (tokens.empty()) continue;
+    auto it = verbs_.find(tokens[0]);
+    if (it == verbs_.end()) {
+      std::cerr << "error: " << name << ":" << lineNo << ": unknown verb '" << tokens[0] << "'\n";
+      return 2;
+    }
+    std::vector<std::string> args(tokens.begin() + 1, tokens.end());
+    std::string result = it->second(args);
+    if (!result.empty()) {
+      std::cerr << "error: " << name << ":" << lineNo << ": " << result << "\n";
+      return 2;
+    }
+  }
+  if (failures_ > 0) {
+    std::cerr << name << ": " << failures_ << " expectation(s) failed\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,57 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace app {
+
+// Runs a scenario script against a scene, one verb per line ('#' starts a comment; arguments are
+// separated by spaces, "quoted" when they hold spaces):
+//   frames N            run N frames
+//   wait SECONDS        run frames until that much game time has passed
+//   key NAME            press a key for one frame
+//   command "Label"     run an editor command (a registered method of that name on any component)
+//   dump                print the observable state as one JSON line on standard output
+//   expect POINTER JSON the dump's value at the JSON pointer equals JSON (numbers within 1e-4)
+//   expect-log TEXT     some log line so far contains TEXT
+//   expect-no-log TEXT  no log line so far contains TEXT
+// Other verbs (taps, UI presses) are added by the parts of the game that give them meaning.
+class ScenarioRunner {
+ public:
+  // Returns an error text, empty on success.
+  using Verb = std::function<std::string(const std::vector<std::string>& args)>;
+
+  ScenarioRunner(engine::Scene& scene, float step, std::function<void()> runFrame, std::ostream& out);
+  void AddVerb(const std::string& name, Verb verb);
+
+  // 0: ran and every expectation held; 1: an expectation failed; 2: the script is bad.
+  int RunFile(const std::string& path);
+  int RunText(const std::string& text, const std::string& name);
+
+  static std::vector<std::string> Tokenize(const std::string& line, std::string& error);
+
+  void Frames(int n);
+  engine::Scene& GetScene() { return scene_; }
+  const engine::LogCapture& Log() const { return *log_; }
+
+ private:
+  std::string Expect(const std::vector<std::string>& args);
+  engine::Scene& scene_;
+  float step_;
+  std::function<void()> runFrame_;
+  std::ostream& out_;
+  std::map<std::string, Verb> verbs_;
+  std::unique_ptr<engine::LogCapture> log_;
+  int failures_ = 0;
+};
+
+}  // namespace app
