@@ -1,9 +1,12 @@
 #pragma once
+#include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
 
+#include "engine/content/Asset.h"
 #include "engine/content/FieldTraits.h"
 #include "engine/core/ClassInfo.h"
 #include "engine/core/EditorFault.h"
@@ -148,10 +151,28 @@ const ClassInfo& ClassInfoOf() {
   return info;
 }
 
-// Makes a class known to content by its reflected name.
+// A fresh instance of an asset class named in content: the asset, and the same object as its
+// reflected functions expect it (`self`).
+struct AssetInstance {
+  std::unique_ptr<Asset> asset;
+  void* self = nullptr;
+};
+// Asset classes by ClassInfo (ClassInfo itself cannot make an Asset); filled by RegisterClass.
+void RegisterAssetClass(const ClassInfo* info, std::function<AssetInstance()> create);
+// An empty instance when `info` is not a registered asset class.
+AssetInstance CreateAssetInstance(const ClassInfo* info);
+
+// Makes a class known to content by its reflected name (and, for an asset class, creatable by it).
 template <class T>
 void RegisterClass() {
-  ClassRegistry::Add(&ClassInfoOf<T>());
+  const ClassInfo* info = &ClassInfoOf<T>();
+  ClassRegistry::Add(info);
+  if constexpr (std::is_base_of_v<Asset, T> && std::is_default_constructible_v<T>)
+    RegisterAssetClass(info, [] {
+      auto t = std::make_unique<T>();
+      void* self = t.get();
+      return AssetInstance{std::move(t), self};
+    });
 }
 
 }  // namespace engine

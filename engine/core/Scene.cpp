@@ -180,11 +180,12 @@ void Scene::RemoveObjectTree(SceneObject& root) {
   std::vector<SceneObject*> tree{&root};
   for (size_t i = 0; i < tree.size(); ++i)
     for (Transform* t : tree[i]->transform.children_) tree.push_back(&t->Owner());
+  for (SceneObject* o : tree)
+    for (auto& c : o->components_) c->destroyPending_ = true;
   if (live_) {
     for (SceneObject* o : tree)
       for (size_t i = 0; i < o->components_.size(); ++i) {
         Component& c = *o->components_[i];
-        c.destroyPending_ = true;
         if (c.activeState_) {
           c.activeState_ = false;
           Guarded(&c, "OnDeactivated", [&] { c.OnDeactivated(); });

@@ -172,3 +172,18 @@ TEST_F(LifecycleTest, ReparentingKeepsOrResetsTheWorldPose) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TemplateScene, DestroyInANonLiveSceneRemovesItsComponents) {
+  engine::Scene prototypes(false);
+  auto& o = prototypes.CreateObject("proto");
+  o.AddComponent<Recorder>();
+  prototypes.Destroy(o);  // immediate in a scene that never runs
+  EXPECT_EQ(prototypes.ObjectCount(), 0u);
+  EXPECT_TRUE(prototypes.FindObjectsByType<Recorder>(true).empty());
+  prototypes.CreateObject("other");
+  prototypes.FlushDestroyed();  // nothing freed is touched again
+}
+
+}  // namespace
