@@ -271,7 +271,8 @@ void Scene::Frame(float deltaTime) {
   startNow_.swap(pendingStart_);
   pendingStart_.clear();
 
-  for (FrameSystem* s : systems_) s->InputPhase();
+  // A system may be added during a phase: walk by index.
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->InputPhase();
 
   for (size_t i = 0; i < startNow_.size(); ++i) {
     Component* c = startNow_[i];
@@ -292,7 +293,7 @@ void Scene::Frame(float deltaTime) {
   calls_.Step();
   tweens_->Step(Time::deltaTime);
 
-  for (FrameSystem* s : systems_) s->PhysicsPhase();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PhysicsPhase();
 
   n = components_.size();
   for (size_t i = 0; i < n; ++i) {
@@ -300,7 +301,7 @@ void Scene::Frame(float deltaTime) {
     if (c->started_ && c->activeState_) Guarded(c, "OnAfterFrame", [&] { c->OnAfterFrame(); });
   }
 
-  for (FrameSystem* s : systems_) s->RenderPhase();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->RenderPhase();
 
   FlushDestroyed();
   gCurrent = previous ? previous : this;
