@@ -36,6 +36,8 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
       if (!value(o.screenshot)) break;
     } else if (a == "--scene") {
       if (!value(o.scene)) break;
+    } else if (a == "--content-dir") {
+      if (!value(o.contentDir)) break;
     } else if (a == "--seed" || a == "--frames") {
       if (!value(v)) break;
       long long n = 0;
@@ -57,7 +59,7 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
 
 std::string UsageText() {
   return "usage: tilerescue [--headless] [--data-dir DIR] [--seed N] [--script FILE]\n"
-         "                  [--screenshot FILE.png] [--frames N] [--scene FILE]\n";
+         "                  [--screenshot FILE.png] [--frames N] [--scene ID] [--content-dir DIR]\n";
 }
 
 }  // namespace app

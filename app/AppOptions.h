@@ -14,6 +14,7 @@ struct AppOptions {
   std::string screenshot;
   int frames = -1;
   std::string scene = "scenes/main.json";
+  std::string contentDir;  // empty: the content the game was built with
   bool help = false;
   std::string error;  // non-empty: the command line could not be read
 };

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/EditorCommands.h"
 #include "app/StateDump.h"
 #include "engine/core/Dispatch.h"
 #include "engine/core/Scene.h"
@@ -65,14 +66,8 @@ ScenarioRunner::ScenarioRunner(engine::Scene& scene, float step, std::function<v
   });
   AddVerb("command", [this](const std::vector<std::string>& a) -> std::string {
     if (a.size() != 1) return "command needs one quoted label";
-    for (engine::Component* c : scene_.FindObjectsByType<engine::Component>(true)) {
-      const engine::MethodInfo* m = c->Class().FindMethod(a[0]);
-      if (m && m->arg == engine::MethodArgKind::None) {
-        engine::Guarded(c, a[0].c_str(), [&] { m->invoke(c, engine::MethodArg{}); });
-        return "";
-      }
-    }
-    return "no component offers the command \"" + a[0] + "\"";
+    if (!RunEditorCommand(scene_, a[0])) return "no component offers the command \"" + a[0] + "\"";
+    return "";
   });
   AddVerb("expect", [this](const std::vector<std::string>& a) { return Expect(a); });
   auto logCheck = [this](bool want) {

@@ -176,3 +176,7 @@ void RegisterClass() {
 }
 
 }  // namespace engine
+
+// AddComponentTo<T> is defined with SceneObject; every file that registers a component class must
+// see it, so the two headers come together.
+#include "engine/core/SceneObject.h"

@@ -1,0 +1,158 @@
+#include "app/GameApp.h"
+
+#include <chrono>
+#include <iostream>
+
+#include "app/ClassSetup.h"
+#include "app/EditorCommands.h"
+#if __has_include("app/GameScenarioVerbs.h")
+#include "app/GameScenarioVerbs.h"
+#define TR_HAS_GAME_VERBS 1
+#endif
+#include "app/ScenarioRunner.h"
+#include "engine/content/AssetDatabase.h"
+#include "engine/content/ContentError.h"
+#include "engine/content/SceneFile.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/GameWindow.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screenshot.h"
+#include "engine/storage/DataDirectory.h"
+#include "engine/ui/UiSystem.h"
+
+namespace app {
+
+GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
+
+GameApp::~GameApp() {
+  // Systems go before the scene they serve; the scene before the assets its objects point at.
+  renderer_.reset();
+  ui_.reset();
+  scene_.reset();
+  assets_.reset();
+}
+
+int GameApp::Boot() {
+  if (!options_.dataDir.empty()) engine::DataDirectory::Set(options_.dataDir);
+  uint64_t seed = options_.seed ? *options_.seed
+                                : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  engine::Random::SetSeed(seed);
+  engine::Time::Reset();
+  engine::Input::Reset();
+  RegisterAllClasses();
+  assets_ = options_.contentDir.empty() ? std::make_unique<engine::AssetDatabase>()
+                                        : std::make_unique<engine::AssetDatabase>(options_.contentDir);
+  PrepareAssets(*assets_);
+  scene_ = std::make_unique<engine::Scene>();
+  engine::Scene::MakeCurrent(scene_.get());
+  // The UI before the renderer, so that the renderer draws this frame's UI; physics is made up
+  // front so that the scene's system list does not grow during a frame.
+  engine::PhysicsWorld::For(*scene_);
+  ui_ = std::make_unique<engine::UiSystem>(*scene_);
+  scene_->AddSystem(ui_.get());
+  std::string scene = options_.scene;
+  if (scene.size() > 5 && scene.compare(scene.size() - 5, 5, ".json") == 0) scene.resize(scene.size() - 5);
+  try {
+    engine::LoadSceneFile(*scene_, scene, *assets_);
+  } catch (const engine::ContentError& e) {
+    engine::Log::Error("{0}", e.what());
+    return 2;
+  }
+  return 0;
+}
+
+int GameApp::Run() {
+  if (options_.help) {
+    std::cout << UsageText();
+    return 0;
+  }
+  if (!options_.error.empty()) {
+    std::cerr << "error: " << options_.error << "\n" << UsageText();
+    return 2;
+  }
+  if (options_.headless || !options_.screenshot.empty()) return RunHeadless();
+  return RunWindow();
+}
+
+int GameApp::RunScript(bool withScreenshot) {
+  auto frame = [this] { scene_->Frame(engine::Time::kDefaultFixedStep); };
+  ScenarioRunner runner(*scene_, engine::Time::kDefaultFixedStep, frame, std::cout);
+  runner.AddVerb("key", [&runner](const std::vector<std::string>& a) -> std::string {
+    if (a.size() != 1) return "key needs a key name";
+    engine::Input::InjectKey(a[0]);
+    runner.Frames(1);
+    return "";
+  });
+  runner.AddVerb("pointer", [&runner](const std::vector<std::string>& a) -> std::string {
+    float x = 0, y = 0;
+    try {
+      if (a.size() != 2) throw std::invalid_argument("");
+      x = std::stof(a[0]);
+      y = std::stof(a[1]);
+    } catch (const std::exception&) {
+      return "pointer needs X Y in screen pixels";
+    }
+    engine::UiSystem::InjectTap(x, y);
+    runner.Frames(1);
+    return "";
+  });
+  runner.AddVerb("press", [this, &runner](const std::vector<std::string>& a) -> std::string {
+    if (a.size() != 1) return "press needs an object path";
+    engine::UiPressResult r = ui_->PressButtonAt(a[0]);
+    if (!r.pressed) return "press " + a[0] + ": " + r.message;
+    runner.Frames(1);
+    return "";
+  });
+#ifdef TR_HAS_GAME_VERBS
+  AddGameVerbs(runner);
+#endif
+  int status = 0;
+  if (!options_.script.empty()) {
+    status = runner.RunFile(options_.script);
+  } else {
+    runner.Frames(options_.frames >= 0 ? options_.frames : 1);
+  }
+  if (withScreenshot && status != 2) {
+    std::string error;
+    if (!engine::Screenshot::Save(*scene_, options_.screenshot, engine::Screen::Width(), engine::Screen::Height(),
+                                  &error)) {
+      engine::Log::Error("Screenshot failed: {0}", error);
+      return 2;
+    }
+    engine::Log::Info("Screenshot written to {0}", options_.screenshot);
+  }
+  return status;
+}
+
+int GameApp::RunHeadless() {
+  if (int status = Boot()) return status;
+  return RunScript(!options_.screenshot.empty());
+}
+
+int GameApp::RunWindow() {
+  engine::GameWindow window;
+  engine::GameWindow::OpenResult opened = window.Open();
+  if (!opened.ok) {
+    std::cerr << "Tile Rescue cannot open its window: " << opened.error << "\n";
+    return 0;
+  }
+  if (int status = Boot()) return status;
+  renderer_ = std::make_unique<engine::Renderer>(*scene_);
+  scene_->AddSystem(renderer_.get());
+  engine::Log::Info("Developer keys: F1 Load Next Level, F2 Load Previous Level, F3 Restart Current Level, "
+                    "F4 Load Next Chapter, F5 Load Previous Chapter, F6 Clear All Saves");
+  while (window.Iterate(*scene_)) {
+    // Keys of the frame just run; a command runs between frames, as from the editor's menu.
+    for (const DeveloperKey& k : kDeveloperKeys)
+      if (engine::Input::KeyPressed(k.key)) RunEditorCommand(*scene_, k.command);
+  }
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,39 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "app/AppOptions.h"
+
+namespace engine {
+class AssetDatabase;
+class Scene;
+class PhysicsWorld;
+class UiSystem;
+class Renderer;
+}  // namespace engine
+
+namespace app {
+
+// One run of the game: boots the engine and the content, then plays in a window, runs a scenario
+// headless, or renders a screenshot. Exit status: 0 fine, 1 a scenario expectation failed, 2 bad
+// input (command line, content, script).
+class GameApp {
+ public:
+  explicit GameApp(AppOptions options);
+  ~GameApp();
+  int Run();
+
+ private:
+  int Boot();
+  int RunHeadless();
+  int RunWindow();
+  int RunScript(bool withScreenshot);
+
+  AppOptions options_;
+  std::unique_ptr<engine::AssetDatabase> assets_;
+  std::unique_ptr<engine::Scene> scene_;
+  std::unique_ptr<engine::UiSystem> ui_;
+  std::unique_ptr<engine::Renderer> renderer_;
+};
+
+}  // namespace app

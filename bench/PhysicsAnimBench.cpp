@@ -1,0 +1,138 @@
+// One frame of the moving parts at the load of a busy level: rigid bodies falling through a field
+// of trigger colliders (new contacts every frame), and state animators playing looping clips with
+// tracks on a child and a clip event. Each reports allocations per frame.
+#include <benchmark/benchmark.h>
+
+#include "AllocationCounter.h"
+#include "engine/anim/StateAnimator.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace {
+
+constexpr float kStep = 1.f / 120.f;
+
+// Counts trigger contacts, like a figure's contact handler.
+class Counter : public engine::Component {
+ public:
+  int contacts = 0;
+  void OnTriggerContact(engine::Collider&) override { ++contacts; }
+  void Tick() { ++contacts; }
+  static void Describe(engine::ClassBuilder<Counter>& b) { b.Name("BenchCounter").Method("Tick", &Counter::Tick); }
+};
+
+// Puts bodies that fell through the field back on top, so the contacts never run out.
+class Recycler : public engine::Component {
+ public:
+  std::vector<engine::RigidBody*> bodies;
+  void OnFrame() override {
+    for (engine::RigidBody* b : bodies) {
+      engine::Transform& t = b->GetTransform();
+      if (t.localPosition.y < -3.f) {
+        t.localPosition.y += 13.f;
+        b->velocity = engine::Vector3::Zero();
+      }
+    }
+  }
+};
+
+void AddTriggers(engine::Scene& scene, int count) {
+  for (int i = 0; i < count; ++i) {
+    auto& o = scene.CreateObject("trigger");
+    o.transform.localPosition = {1.5f * static_cast<float>(i % 20), 0.f, 1.5f * static_cast<float>(i / 20)};
+    auto& c = o.AddComponent<engine::BoxCollider>();
+    c.size = engine::Vector3::One();
+    c.trigger = true;
+    o.AddComponent<Counter>();
+  }
+}
+
+void AddBodies(engine::Scene& scene, int count) {
+  auto& recycler = scene.CreateObject("recycler").AddComponent<Recycler>();
+  for (int i = 0; i < count; ++i) {
+    auto& o = scene.CreateObject("coin");
+    o.transform.localPosition = {engine::Random::Range(0.f, 30.f), engine::Random::Range(-3.f, 10.f),
+                                 engine::Random::Range(0.f, 22.f)};
+    o.AddComponent<engine::SphereCollider>().radius = 0.3f;
+    auto& b = o.AddComponent<engine::RigidBody>();
+    b.angularVelocity = {0.f, 3.f, 1.f};
+    recycler.bodies.push_back(&b);
+  }
+}
+
+engine::AnimState LoopingClip() {
+  engine::AnimState s;
+  s.name = "tick";
+  s.duration = 1.f;
+  s.loop = true;
+  auto track = [](engine::TrackProperty p, engine::Vector3 a, engine::Vector3 b) {
+    engine::AnimTrack t;
+    t.path = "Body";
+    t.property = p;
+    t.keys = {{0.f, engine::AnimValue::Of(a)}, {0.5f, engine::AnimValue::Of(b)}, {1.f, engine::AnimValue::Of(a)}};
+    return t;
+  };
+  s.tracks = {track(engine::TrackProperty::Position, {0, 0, 0}, {0, 1, 0}),
+              track(engine::TrackProperty::Rotation, {0, 0, 0}, {0, 90, 0}),
+              track(engine::TrackProperty::Scale, {1, 1, 1}, {1.2f, 1.2f, 1.2f})};
+  s.events = {{0.5f, "Tick"}};
+  return s;
+}
+
+void AddAnimators(engine::Scene& scene, int count) {
+  for (int i = 0; i < count; ++i) {
+    auto& o = scene.CreateObject("hammer");
+    scene.CreateObject("Body", &o.transform);
+    o.AddComponent<Counter>();
+    auto& a = o.AddComponent<engine::StateAnimator>();
+    a.states = {LoopingClip()};
+    a.Play("tick");
+  }
+}
+
+void RunFrames(benchmark::State& state, engine::Scene& scene) {
+  for (int i = 0; i < 10; ++i) scene.Frame(kStep);  // past first frames and initial overlaps
+  uint64_t before = bench_support::AllocationCount();
+  for (auto _ : state) scene.Frame(kStep);
+  state.counters["allocs/frame"] = benchmark::Counter(
+      static_cast<double>(bench_support::AllocationCount() - before) / static_cast<double>(state.iterations()));
+}
+
+// The load: 200 rigid bodies, 300 triggers and 50 animators in one frame.
+void BM_PhysicsAnimFrame(benchmark::State& state) {
+  engine::Time::Reset();
+  engine::Random::SetSeed(1);
+  engine::Scene scene;
+  AddTriggers(scene, 300);
+  AddBodies(scene, 200);
+  AddAnimators(scene, 50);
+  RunFrames(state, scene);
+  auto* world = engine::PhysicsWorld::Find(&scene);
+  state.counters["contacts"] = static_cast<double>(world ? world->ContactCount() : 0);
+}
+BENCHMARK(BM_PhysicsAnimFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_PhysicsStep(benchmark::State& state) {
+  engine::Time::Reset();
+  engine::Random::SetSeed(1);
+  engine::Scene scene;
+  AddTriggers(scene, static_cast<int>(state.range(0)));
+  AddBodies(scene, static_cast<int>(state.range(1)));
+  RunFrames(state, scene);
+}
+BENCHMARK(BM_PhysicsStep)->Args({300, 200})->Args({1000, 500})->Unit(benchmark::kMicrosecond);
+
+void BM_AnimatorsPlaying(benchmark::State& state) {
+  engine::Time::Reset();
+  engine::Scene scene;
+  AddAnimators(scene, static_cast<int>(state.range(0)));
+  RunFrames(state, scene);
+}
+BENCHMARK(BM_AnimatorsPlaying)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,59 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace engine {
+
+namespace {
+uint64_t gNextSerial = 1;
+}
+
+void Collider::Describe(ClassBuilder<Collider>& b) {
+  b.Name("Collider").Field("trigger", &Collider::trigger).Field("center", &Collider::center);
+}
+
+Collider::Collider() : serial_(gNextSerial++) {}
+
+Collider::~Collider() {
+  if (world_) world_->Remove(*this);
+}
+
+void Collider::OnCreated() {
+  // Only live scenes run OnCreated, so templates never join a world.
+  if (Scene* s = GetScene()) PhysicsWorld::For(*s).Add(*this);
+}
+
+void Collider::OnDeactivated() {
+  if (world_) world_->ForgetContacts(*this);
+}
+
+bool Collider::Participates() const { return IsActiveAndEnabled() && !IsDestroyed() && !Owner().IsDestroyed(); }
+
+ColliderShape Collider::WorldShape() {
+  if (!sizeResolved_) {
+    sizeResolved_ = true;
+    if (!SizeGiven()) FitToMesh();
+  }
+  return BuildShape(GetTransform().LocalToWorldMatrix());
+}
+
+RigidBody* Collider::AttachedBody() const { return Owner().GetComponentInParent<RigidBody>(); }
+
+void Collider::FitToMesh() {
+  sizeResolved_ = true;
+  const MeshRenderer* renderer = Owner().GetComponent<MeshRenderer>();
+  if (renderer && renderer->mesh && !renderer->mesh->GetBounds().Empty()) {
+    const Bounds& bounds = renderer->mesh->GetBounds();
+    if (center == Vector3::Zero()) center = bounds.Center();
+    SetSizeFromBounds(bounds.Size());
+  } else {
+    SetSizeFromBounds(Vector3::One());
+  }
+}
+
+}  // namespace engine

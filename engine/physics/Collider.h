@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/content/ClassBuilder.h"
+#include "engine/core/Component.h"
+#include "engine/core/Vector3.h"
+#include "engine/physics/ColliderShape.h"
+
+namespace engine {
+
+class PhysicsWorld;
+class RigidBody;
+
+// The base of the box, sphere and capsule colliders: a volume on a scene object that ray casts
+// hit and that reports trigger contacts (Component::OnTriggerContact) to the components of its
+// object. It counts only while its object is active and the collider is enabled. A collider whose
+// size content left unset takes it from the object's mesh bounds on first use (a unit size when
+// the object has no mesh).
+class Collider : public Component {
+ public:
+  static void Describe(ClassBuilder<Collider>& b);
+
+  bool trigger = false;
+  Vector3 center = Vector3::Zero();  // local
+
+  ~Collider() override;
+  void OnCreated() override;
+  // Switching a collider off ends its overlaps at once, so that switching it on again reports
+  // them anew even within one frame.
+  void OnDeactivated() override;
+
+  // Increases in creation order; equal ray hits go to the lower one.
+  uint64_t Serial() const { return serial_; }
+  // Active in the hierarchy, enabled and not being destroyed.
+  bool Participates() const;
+  ColliderShape WorldShape();
+  // The rigid body this collider moves with: on its object or the nearest ancestor.
+  RigidBody* AttachedBody() const;
+  // Takes the size (and, when none is set, the centre) from the local bounds of the mesh of the
+  // object's MeshRenderer now; a unit size without one.
+  void FitToMesh();
+
+ protected:
+  Collider();
+  virtual ColliderShape BuildShape(const Matrix4x4& localToWorld) const = 0;
+  virtual bool SizeGiven() const = 0;
+  virtual void SetSizeFromBounds(const Vector3& size) = 0;
+
+ private:
+  friend class PhysicsWorld;
+  PhysicsWorld* world_ = nullptr;
+  uint64_t serial_;
+  bool sizeResolved_ = false;
+};
+
+}  // namespace engine

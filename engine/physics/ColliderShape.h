@@ -1,0 +1,43 @@
+#pragma once
+#include "engine/core/Matrix4x4.h"
+#include "engine/core/Vector3.h"
+
+namespace engine {
+
+// A collider's volume in world space, rebuilt from its transform whenever the physics world
+// needs it: an oriented box, a sphere or a capsule (a segment swept by a radius), with its
+// world-aligned bounds for the cheap early-out.
+struct ColliderShape {
+  enum class Kind { Box, Sphere, Capsule };
+
+  Kind kind = Kind::Box;
+  Vector3 center;                                               // world
+  Vector3 axis[3] = {Vector3::Right(), Vector3::Up(), Vector3::Forward()};  // box: unit axes
+  Vector3 half;                                                 // box: half extents along axis
+  float radius = 0.f;                                           // sphere, capsule
+  Vector3 a, b;                                                 // capsule: segment ends
+  Vector3 min, max;                                             // world-aligned bounds
+
+  // `m` is the object's local-to-world matrix; the sizes are in the object's local units.
+  static ColliderShape Box(const Matrix4x4& m, const Vector3& localCenter, const Vector3& size);
+  static ColliderShape Sphere(const Matrix4x4& m, const Vector3& localCenter, float radius);
+  // `axis` 0, 1 or 2: the local axis the capsule runs along; `height` includes both caps.
+  static ColliderShape Capsule(const Matrix4x4& m, const Vector3& localCenter, float radius, float height, int axis);
+
+  bool BoundsOverlap(const ColliderShape& o) const {
+    return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y && min.z <= o.max.z &&
+           o.min.z <= max.z;
+  }
+  // Touching counts as overlapping.
+  static bool Overlap(const ColliderShape& p, const ColliderShape& q);
+
+  // The first entry of a ray (unit `direction`) into the volume at distance >= 0. A ray that
+  // starts inside the volume does not hit it: a pointer ray from inside a collider should not be
+  // caught by it.
+  bool Raycast(const Vector3& origin, const Vector3& direction, float& distance, Vector3& normal) const;
+
+  Vector3 ClosestPoint(const Vector3& p) const;
+  float Distance(const Vector3& p) const;  // 0 inside
+};
+
+}  // namespace engine

@@ -1,0 +1,216 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "engine/core/Dispatch.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+
+namespace engine {
+
+Vector3 PhysicsWorld::gravity{0.f, -9.81f, 0.f};
+
+namespace {
+// Never freed: a world must not outlive-check its scene during static destruction at exit.
+std::vector<std::unique_ptr<PhysicsWorld>>& Worlds() {
+  static auto* worlds = new std::vector<std::unique_ptr<PhysicsWorld>>();
+  return *worlds;
+}
+
+bool Usable(const Component& c) { return c.IsActiveAndEnabled() && !c.IsDestroyed() && !c.Owner().IsDestroyed(); }
+}  // namespace
+
+PhysicsWorld* PhysicsWorld::Find(const Scene* scene) {
+  for (auto& w : Worlds())
+    if (&w->scene_ == scene) return w.get();
+  return nullptr;
+}
+
+PhysicsWorld& PhysicsWorld::For(Scene& scene) {
+  if (PhysicsWorld* w = Find(&scene)) return *w;
+  PhysicsWorld* w = new PhysicsWorld(scene);
+  Worlds().push_back(std::unique_ptr<PhysicsWorld>(w));
+  scene.AddSystem(w);
+  return *w;
+}
+
+bool PhysicsWorld::Raycast(const Scene* scene, const Vector3& origin, const Vector3& direction, RayHit& hit,
+                           bool includeTriggers) {
+  PhysicsWorld* w = Find(scene);
+  return w && w->Raycast(origin, direction, hit, includeTriggers);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (Collider* c : colliders_) c->world_ = nullptr;
+  for (RigidBody* b : bodies_) b->world_ = nullptr;
+  scene_.RemoveSystem(this);
+}
+
+void PhysicsWorld::Add(Collider& c) {
+  if (c.world_ == this) return;
+  c.world_ = this;
+  colliders_.push_back(&c);  // serials grow with creation, so the list stays in creation order
+}
+
+void PhysicsWorld::Remove(Collider& c) {
+  c.world_ = nullptr;
+  colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
+  DropIfEmpty();
+}
+
+void PhysicsWorld::ForgetContacts(const Collider& c) {
+  uint64_t serial = c.Serial();
+  std::erase_if(contacts_, [&](const auto& pair) { return pair.first == serial || pair.second == serial; });
+}
+
+void PhysicsWorld::Add(RigidBody& b) {
+  if (b.world_ == this) return;
+  b.world_ = this;
+  bodies_.push_back(&b);
+}
+
+void PhysicsWorld::Remove(RigidBody& b) {
+  b.world_ = nullptr;
+  bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &b), bodies_.end());
+  DropIfEmpty();
+}
+
+void PhysicsWorld::DropIfEmpty() {
+  if (stepping_ || !colliders_.empty() || !bodies_.empty()) return;
+  auto& worlds = Worlds();
+  auto it = std::find_if(worlds.begin(), worlds.end(), [&](auto& w) { return w.get() == this; });
+  if (it != worlds.end()) worlds.erase(it);  // deletes this
+}
+
+void PhysicsWorld::PhysicsPhase() { Step(Time::deltaTime); }
+
+void PhysicsWorld::Step(float dt) {
+  stepping_ = true;
+  // Bodies created by a handler during the step wait for the next one.
+  size_t n = bodies_.size();
+  for (size_t i = 0; i < n && i < bodies_.size(); ++i) {
+    RigidBody* b = bodies_[i];
+    if (Usable(*b)) b->Integrate(dt, gravity);
+  }
+  FindContacts();
+  // Report the new overlaps. Destruction waits for the end of the frame, so every collider of
+  // this step's snapshot still exists while the handlers run.
+  auto bySerial = [&](uint64_t serial) -> Collider* {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), serial,
+                               [](const Entry& e, uint64_t s) { return e.collider->Serial() < s; });
+    return it != entries_.end() && it->collider->Serial() == serial ? it->collider : nullptr;
+  };
+  auto report = [](Collider& self, Collider& other) {
+    SceneObject& o = self.Owner();
+    // Handlers may add components: walk by index.
+    for (size_t i = 0; i < o.Components().size(); ++i) {
+      Component* c = o.Components()[i].get();
+      if (c->IsDestroyed()) continue;
+      Guarded(c, "OnTriggerContact", [&] { c->OnTriggerContact(other); });
+    }
+  };
+  std::vector<std::pair<uint64_t, uint64_t>> fresh;
+  fresh.swap(fresh_);
+  for (auto& [first, second] : fresh) {
+    Collider* p = bySerial(first);
+    Collider* q = bySerial(second);
+    if (!p || !q) continue;
+    report(*p, *q);
+    report(*q, *p);
+  }
+  fresh.clear();
+  fresh_.swap(fresh);
+  stepping_ = false;
+  DropIfEmpty();
+}
+
+void PhysicsWorld::FindContacts() {
+  entries_.clear();
+  bool anyTrigger = false;
+  for (Collider* c : colliders_) {
+    if (!c->Participates()) continue;
+    entries_.push_back(Entry{c, c->WorldShape(), &c->Owner(), c->AttachedBody(), c->trigger});
+    anyTrigger = anyTrigger || c->trigger;
+  }
+  current_.clear();
+  if (anyTrigger) {
+    // Sweep along the axis on which the colliders spread most: after sorting by their lower
+    // edge there, a collider can only meet those that start before its upper edge. The sweep
+    // reads a compact copy of the bounds, so the inner loop stays in cache.
+    Vector3 mean, spread;
+    for (const Entry& e : entries_) mean += (e.shape.min + e.shape.max) * 0.5f;
+    mean = mean / static_cast<float>(entries_.size());
+    for (const Entry& e : entries_) {
+      Vector3 d = (e.shape.min + e.shape.max) * 0.5f - mean;
+      spread += Vector3{d.x * d.x, d.y * d.y, d.z * d.z};
+    }
+    int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.y >= spread.z ? 1 : 2);
+    int other1 = (axis + 1) % 3, other2 = (axis + 2) % 3;
+    sweep_.clear();
+    for (uint32_t i = 0; i < entries_.size(); ++i) {
+      const ColliderShape& sh = entries_[i].shape;
+      sweep_.push_back(SweepBox{sh.min[axis], sh.max[axis], sh.min[other1], sh.max[other1], sh.min[other2],
+                                sh.max[other2], i, entries_[i].trigger});
+    }
+    std::sort(sweep_.begin(), sweep_.end(), [](const SweepBox& a, const SweepBox& b) {
+      return a.lo < b.lo || (a.lo == b.lo && a.index < b.index);
+    });
+    for (size_t i = 0; i < sweep_.size(); ++i) {
+      const SweepBox& p = sweep_[i];
+      for (size_t j = i + 1; j < sweep_.size(); ++j) {
+        const SweepBox& q = sweep_[j];
+        if (q.lo > p.hi) break;
+        if (!p.trigger && !q.trigger) continue;
+        if (q.lo1 > p.hi1 || p.lo1 > q.hi1 || q.lo2 > p.hi2 || p.lo2 > q.hi2) continue;
+        const Entry& a = entries_[p.index];
+        const Entry& b = entries_[q.index];
+        if (a.object == b.object || (a.body && a.body == b.body)) continue;
+        if (!ColliderShape::Overlap(a.shape, b.shape)) continue;
+        uint64_t sa = a.collider->Serial(), sb = b.collider->Serial();
+        current_.emplace_back(std::min(sa, sb), std::max(sa, sb));
+      }
+    }
+    std::sort(current_.begin(), current_.end());
+  }
+  fresh_.clear();
+  std::set_difference(current_.begin(), current_.end(), contacts_.begin(), contacts_.end(), std::back_inserter(fresh_));
+  contacts_.swap(current_);
+}
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RayHit& hit, bool includeTriggers) const {
+  Vector3 d = direction.Normalized();
+  if (d.SqrMagnitude() == 0.f) return false;
+  bool found = false;
+  for (Collider* c : colliders_) {
+    if (!c->Participates() || (c->trigger && !includeTriggers)) continue;
+    float distance;
+    Vector3 normal;
+    // Strictly nearer: among equal distances the first created collider keeps the hit.
+    if (c->WorldShape().Raycast(origin, d, distance, normal) && (!found || distance < hit.distance)) {
+      found = true;
+      hit = RayHit{origin + d * distance, normal, distance, c};
+    }
+  }
+  return found;
+}
+
+std::vector<RayHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
+                                             bool includeTriggers) const {
+  std::vector<RayHit> hits;
+  Vector3 d = direction.Normalized();
+  if (d.SqrMagnitude() == 0.f) return hits;
+  for (Collider* c : colliders_) {
+    if (!c->Participates() || (c->trigger && !includeTriggers)) continue;
+    float distance;
+    Vector3 normal;
+    if (c->WorldShape().Raycast(origin, d, distance, normal)) hits.push_back(RayHit{origin + d * distance, normal, distance, c});
+  }
+  std::stable_sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
+  return hits;
+}
+
+}  // namespace engine

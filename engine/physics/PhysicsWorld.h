@@ -1,0 +1,100 @@
+#pragma once
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/core/FrameSystem.h"
+#include "engine/core/Vector3.h"
+#include "engine/physics/ColliderShape.h"
+#include "engine/physics/RayHit.h"
+#include "engine/render/Ray.h"
+
+namespace engine {
+
+class Scene;
+class Collider;
+class RigidBody;
+
+// The physics of one scene, a small deterministic stand-in: it takes part in the frame's physics
+// phase (after tweens, before OnAfterFrame) and steps by the frame time:
+//   1. every active, enabled, non-kinematic rigid body is integrated, in creation order;
+//   2. overlaps are found among the active, enabled colliders (a sweep along the axis of widest
+//      spread, then the exact test) for pairs in which at least one collider is a trigger;
+//      colliders on one object, or moving with one rigid body, never pair;
+//   3. every overlap that was not there in the previous step is reported: OnTriggerContact(other)
+//      on every component of each collider's object, first collider in creation order first. An
+//      overlap that persists is not reported again; one that ends (also by switching a collider
+//      off or deactivating its object) and starts again is. Contacts found in one step are all
+//      reported, even when a handler switches a collider off meanwhile.
+// The world comes into being with the first collider or rigid body of a live scene and goes away
+// with the last one. A scene that may get its first collider from inside an input handler should
+// create it up front with For(), so that the scene's system list does not grow during its own walk.
+class PhysicsWorld : public FrameSystem {
+ public:
+  static Vector3 gravity;
+
+  static PhysicsWorld& For(Scene& scene);
+  static PhysicsWorld* Find(const Scene* scene);
+  // Ray casts on a scene without a world hit nothing.
+  static bool Raycast(const Scene* scene, const Vector3& origin, const Vector3& direction, RayHit& hit,
+                      bool includeTriggers = true);
+  static bool Raycast(const Scene* scene, const Ray& ray, RayHit& hit, bool includeTriggers = true) {
+    return Raycast(scene, ray.origin, ray.direction, hit, includeTriggers);
+  }
+
+  ~PhysicsWorld() override;
+  void PhysicsPhase() override;
+  void Step(float dt);
+
+  // The nearest collider along the ray, without a distance limit; among equally near ones the
+  // first created. `direction` need not be normalised; a zero direction hits nothing.
+  bool Raycast(const Vector3& origin, const Vector3& direction, RayHit& hit, bool includeTriggers = true) const;
+  bool Raycast(const Ray& ray, RayHit& hit, bool includeTriggers = true) const {
+    return Raycast(ray.origin, ray.direction, hit, includeTriggers);
+  }
+  // Every collider along the ray, nearest first (equal distances in creation order).
+  std::vector<RayHit> RaycastAll(const Vector3& origin, const Vector3& direction, bool includeTriggers = true) const;
+
+  size_t ColliderCount() const { return colliders_.size(); }
+  size_t BodyCount() const { return bodies_.size(); }
+  size_t ContactCount() const { return contacts_.size(); }
+
+  // Drops the collider's overlaps of the last step (it was switched off).
+  void ForgetContacts(const Collider& c);
+  void Add(Collider& c);
+  void Remove(Collider& c);
+  void Add(RigidBody& b);
+  void Remove(RigidBody& b);
+
+ private:
+  explicit PhysicsWorld(Scene& scene) : scene_(scene) {}
+  void DropIfEmpty();
+  void FindContacts();
+
+  struct Entry {
+    Collider* collider;
+    ColliderShape shape;
+    const void* object;
+    const RigidBody* body;
+    bool trigger;
+  };
+  Scene& scene_;
+  std::vector<Collider*> colliders_;  // creation order
+  std::vector<RigidBody*> bodies_;    // creation order
+  // Overlapping pairs of the last step, by collider serials (lower first), sorted.
+  std::vector<std::pair<uint64_t, uint64_t>> contacts_;
+  std::vector<std::pair<uint64_t, uint64_t>> current_;
+  std::vector<std::pair<uint64_t, uint64_t>> fresh_;
+  struct SweepBox {
+    float lo, hi;    // along the sweep axis
+    float lo1, hi1;  // the other two axes
+    float lo2, hi2;
+    uint32_t index;  // into entries_
+    bool trigger;
+  };
+  std::vector<Entry> entries_;
+  std::vector<SweepBox> sweep_;
+  bool stepping_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+#include "engine/content/ClassBuilder.h"
+#include "engine/core/Component.h"
+#include "engine/core/Vector3.h"
+
+namespace engine {
+
+class PhysicsWorld;
+
+// How AddForce / AddTorque apply their vector: as a force (or torque) over the next step, or as an
+// instant change of momentum (Impulse) or of velocity (Velocity).
+enum class ForceKind { Force, Impulse, Velocity };
+
+// A body the physics step moves: gravity, velocity and spin, integrated every step unless it is
+// kinematic. There is no collision response; bodies fall through everything. Forces on a
+// kinematic body are ignored.
+class RigidBody : public Component {
+ public:
+  static void Describe(ClassBuilder<RigidBody>& b);
+
+  float mass = 1.f;
+  float drag = 0.f;           // per second, on velocity
+  float angularDrag = 0.05f;  // per second, on spin
+  bool gravity = true;     // pulled by PhysicsWorld::gravity
+  bool kinematic = false;  // moved only by code: not integrated, forces ignored
+  Vector3 velocity;         // world units per second
+  Vector3 angularVelocity;  // world axis, radians per second
+  float maxAngularSpeed = 7.f;
+
+  ~RigidBody() override;
+  void OnCreated() override;
+  void DumpState(nlohmann::json& out) const override;
+
+  void AddForce(const Vector3& force, ForceKind kind = ForceKind::Force);
+  void AddTorque(const Vector3& torque, ForceKind kind = ForceKind::Force);
+  // One integration step of `dt` seconds (the physics world calls it).
+  void Integrate(float dt, const Vector3& worldGravity);
+  // Moments of inertia about the local axes, from the first collider on the object (a unit
+  // cube without one), scaled by the mass.
+  Vector3 LocalInertia() const;
+
+ private:
+  friend class PhysicsWorld;
+  float SafeMass() const;
+  Vector3 InverseInertiaTimes(const Vector3& worldVector) const;
+  PhysicsWorld* world_ = nullptr;
+  Vector3 force_;
+  Vector3 torque_;
+};
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+#include <algorithm>
+
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+// A sphere round `center`; a radius of 0 means "from the mesh" (half its largest extent). Under
+// a non-uniform scale the largest axis scale applies.
+class SphereCollider : public Collider {
+ public:
+  static void Describe(ClassBuilder<SphereCollider>& b);
+  float radius = 0.f;
+
+ protected:
+  ColliderShape BuildShape(const Matrix4x4& m) const override { return ColliderShape::Sphere(m, center, radius); }
+  bool SizeGiven() const override { return radius > 0.f; }
+  void SetSizeFromBounds(const Vector3& s) override { radius = std::max({s.x, s.y, s.z}) * 0.5f; }
+};
+
+}  // namespace engine

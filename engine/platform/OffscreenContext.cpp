@@ -1,0 +1,128 @@
+#include "engine/platform/OffscreenContext.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES3/gl3.h>
+
+#include <cstring>
+#include <memory>
+
+#include "engine/render/GpuContext.h"
+
+namespace engine {
+
+namespace {
+
+bool HasExtension(const char* list, const char* name) {
+  if (!list) return false;
+  const size_t n = std::strlen(name);
+  for (const char* p = list; (p = std::strstr(p, name)) != nullptr; p += n)
+    if ((p == list || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return true;
+  return false;
+}
+
+std::string EglError(const char* what) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%s failed (EGL error 0x%04X)", what, static_cast<unsigned>(eglGetError()));
+  return buf;
+}
+
+}  // namespace
+
+OffscreenContext::~OffscreenContext() { Destroy(); }
+
+void OffscreenContext::Destroy() {
+  if (!display_) return;
+  auto dpy = static_cast<EGLDisplay>(display_);
+  if (context_) {
+    if (eglGetCurrentContext() == static_cast<EGLContext>(context_)) GpuContext::Released();
+    eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(dpy, static_cast<EGLContext>(context_));
+  }
+  if (surface_) eglDestroySurface(dpy, static_cast<EGLSurface>(surface_));
+  eglTerminate(dpy);
+  display_ = context_ = surface_ = nullptr;
+}
+
+bool OffscreenContext::Create(std::string* error) {
+  Destroy();
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    Destroy();
+    return false;
+  };
+  EGLDisplay dpy = EGL_NO_DISPLAY;
+  const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+  if (HasExtension(clientExtensions, "EGL_MESA_platform_surfaceless")) {
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (getPlatformDisplay) dpy = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  }
+  if (dpy == EGL_NO_DISPLAY) dpy = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+  if (dpy == EGL_NO_DISPLAY) return fail("no EGL display (is Mesa's libegl-mesa0 installed?)");
+  display_ = dpy;
+  EGLint major = 0, minor = 0;
+  if (!eglInitialize(dpy, &major, &minor)) return fail(EglError("eglInitialize"));
+  if (!eglBindAPI(EGL_OPENGL_ES_API)) return fail(EglError("eglBindAPI"));
+
+  const bool surfaceless = HasExtension(eglQueryString(dpy, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context");
+  const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE,
+                                     surfaceless ? 0 : EGL_PBUFFER_BIT, EGL_NONE};
+  EGLConfig config = nullptr;
+  EGLint configs = 0;
+  if (!eglChooseConfig(dpy, configAttributes, &config, 1, &configs) || configs < 1)
+    return fail("no EGL configuration for OpenGL ES 3");
+  const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+  EGLContext ctx = eglCreateContext(dpy, config, EGL_NO_CONTEXT, contextAttributes);
+  if (ctx == EGL_NO_CONTEXT) return fail(EglError("eglCreateContext (OpenGL ES 3.0)"));
+  context_ = ctx;
+  id_ = GpuContext::NewId();
+  if (!surfaceless) {
+    const EGLint pbuffer[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+    EGLSurface s = eglCreatePbufferSurface(dpy, config, pbuffer);
+    if (s == EGL_NO_SURFACE) return fail(EglError("eglCreatePbufferSurface"));
+    surface_ = s;
+  }
+  if (!MakeCurrent()) return fail(EglError("eglMakeCurrent"));
+  return true;
+}
+
+bool OffscreenContext::MakeCurrent() {
+  if (!context_) return false;
+  auto dpy = static_cast<EGLDisplay>(display_);
+  auto s = surface_ ? static_cast<EGLSurface>(surface_) : EGL_NO_SURFACE;
+  if (eglGetCurrentContext() != static_cast<EGLContext>(context_) &&
+      !eglMakeCurrent(dpy, s, s, static_cast<EGLContext>(context_)))
+    return false;
+  GpuContext::MadeCurrent(id_);
+  return true;
+}
+
+std::string OffscreenContext::RendererName() const {
+  if (!context_ || eglGetCurrentContext() != static_cast<EGLContext>(context_)) return "";
+  const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return r ? r : "";
+}
+
+OffscreenContext* OffscreenContext::Shared(std::string* error) {
+  static std::unique_ptr<OffscreenContext> shared;
+  static std::string failure;
+  if (!shared && failure.empty()) {
+    auto c = std::make_unique<OffscreenContext>();
+    if (c->Create(&failure))
+      shared = std::move(c);
+    else if (failure.empty())
+      failure = "off-screen context unavailable";
+  }
+  if (!shared) {
+    if (error) *error = failure;
+    return nullptr;
+  }
+  if (!shared->MakeCurrent()) {
+    if (error) *error = "off-screen context could not be made current";
+    return nullptr;
+  }
+  return shared.get();
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/content/Asset.h"
+#include "engine/core/Color.h"
+#include "engine/core/Vector2.h"
+#include "engine/core/Vector3.h"
+#include "engine/render/Bounds.h"
+
+namespace engine {
+
+// One vertex as the mesh shaders take it.
+struct MeshVertex {
+  Vector3 position;
+  Vector3 normal;
+  Color color = Color::White();
+  Vector2 uv;
+};
+
+// A range of a mesh's indices drawn with one material (a renderer's material i draws part i).
+struct SubMesh {
+  uint32_t firstIndex = 0;
+  uint32_t indexCount = 0;
+};
+
+// Triangles on the CPU: vertices, indices (three per triangle, counter-clockwise seen from the
+// front) and parts. The GL copy is made by the renderer on first use and again after
+// MarkChanged. Built-in shapes come from MeshShapes ("mesh:box", ...).
+class Mesh : public Asset {
+ public:
+  Mesh() = default;
+  ~Mesh() override;
+  Mesh(const Mesh& other);
+  Mesh& operator=(const Mesh&) = delete;
+
+  std::vector<MeshVertex> vertices;
+  std::vector<uint32_t> indices;
+  // Empty: one part of every index.
+  std::vector<SubMesh> subMeshes;
+
+  const Bounds& GetBounds() const { return bounds_; }
+  void RecalculateBounds();
+  // Smooth normals from the triangles (area weighted).
+  void RecalculateNormals();
+  // After editing: bounds again and a new GL copy.
+  void MarkChanged();
+  int SubMeshCount() const { return subMeshes.empty() ? 1 : static_cast<int>(subMeshes.size()); }
+  SubMesh GetSubMesh(int index) const;
+  int TriangleCount() const { return static_cast<int>(indices.size() / 3); }
+
+  // Renderer only, with a GL context current: binds the vertex array, uploading when needed.
+  // False when there is nothing to draw.
+  bool BindForDrawing();
+
+ private:
+  void ReleaseGpu();
+  Bounds bounds_;
+  uint32_t version_ = 1;
+  unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
+  uint32_t gpuVersion_ = 0;
+  uint32_t gpuGeneration_ = 0;
+};
+
+}  // namespace engine

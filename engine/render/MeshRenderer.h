@@ -1,0 +1,54 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/content/ClassBuilder.h"
+#include "engine/core/Component.h"
+#include "engine/render/Bounds.h"
+
+namespace engine {
+
+class Material;
+class Mesh;
+class Scene;
+
+// Draws a mesh with a list of materials, material i on the mesh's part i (extra materials draw
+// the last part again). The list holds shared materials (assets, seen by every renderer that
+// uses them); GetMaterial gives this renderer its own copy of one on first use and draws that
+// from then on, so that changing it changes only this renderer.
+class MeshRenderer : public Component {
+ public:
+  Mesh* mesh = nullptr;
+  std::vector<Material*> materials;  // shared
+
+  static void Describe(ClassBuilder<MeshRenderer>& b);
+  ~MeshRenderer() override;
+
+  // The renderer's own copy of material `index`, made on the first call (null without one).
+  Material* GetMaterial(int index = 0);
+  // The shared material as set, never a copy (null without one).
+  Material* GetSharedMaterial(int index = 0) const;
+  // Puts a shared material in a slot (growing the list), dropping the slot's own copy.
+  void SetSharedMaterial(Material* material, int index = 0);
+  int MaterialCount() const { return static_cast<int>(materials.size()); }
+  // What is drawn in a slot: the own copy when there is one, else the shared material.
+  Material* DrawnMaterial(int index) const;
+  bool HasOwnCopy(int index) const;
+
+  // World-space bounds of the mesh; empty without a mesh.
+  Bounds WorldBounds() const;
+
+  // The active renderers of a scene, in the order they became active (the renderer's list).
+  static void CollectActive(const Scene* scene, std::vector<MeshRenderer*>& out);
+
+  void OnActivated() override;
+  void OnDeactivated() override;
+
+ private:
+  std::vector<std::unique_ptr<Material>> copies_;  // by slot; null where shared
+  // Copies swapped out stay alive until the renderer goes, so that a pointer game code took
+  // (a running colour tween) never dangles.
+  std::vector<std::unique_ptr<Material>> retired_;
+};
+
+}  // namespace engine

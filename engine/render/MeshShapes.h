@@ -1,0 +1,51 @@
+#pragma once
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Matrix4x4.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+// The primitive shapes a stylised game is built from, and meshes combined from them. Default
+// tessellations are modest: hundreds of these on screen must stay cheap to transform. All are
+// centred on the origin with outward normals and vertex colour `color`. Front faces are those
+// whose cross(b - a, c - a) points out of them (clockwise when seen from the front in this
+// left-handed, y-up world).
+class MeshShapes {
+ public:
+  // A mesh placed into a combined mesh.
+  struct Placement {
+    const Mesh* mesh = nullptr;
+    Matrix4x4 transform;
+    Color tint = Color::White();  // multiplies its vertex colours
+  };
+
+  static std::unique_ptr<Mesh> Box(const Vector3& size = Vector3::One(), Color color = Color::White());
+  // A box whose edges and corners are rounded with `radius` (clamped to half the smallest side).
+  static std::unique_ptr<Mesh> RoundedBox(const Vector3& size = Vector3::One(), float radius = 0.1f, int segments = 3,
+                                          Color color = Color::White());
+  static std::unique_ptr<Mesh> Sphere(float radius = 0.5f, int longitude = 20, int latitude = 12,
+                                      Color color = Color::White());
+  // Along y, `height` from cap to cap.
+  static std::unique_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 2.f, int segments = 20,
+                                        Color color = Color::White());
+  // Along y, `height` including both half-sphere caps (at least 2 * radius).
+  static std::unique_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2.f, int segments = 20,
+                                       Color color = Color::White());
+  // In the xy plane facing -z (towards a camera that looks along +z).
+  static std::unique_ptr<Mesh> Quad(float width = 1.f, float height = 1.f, Color color = Color::White());
+  // In the xz plane facing +y, `divisions` squares a side.
+  static std::unique_ptr<Mesh> Plane(float size = 10.f, int divisions = 10, Color color = Color::White());
+  // One mesh of all the parts; each part its own sub-mesh unless `mergeSubMeshes`.
+  static std::unique_ptr<Mesh> Combine(const std::vector<Placement>& parts, bool mergeSubMeshes = true);
+
+  // The shared built-in meshes by id: "mesh:box", "mesh:rounded-box", "mesh:sphere",
+  // "mesh:cylinder", "mesh:capsule", "mesh:quad", "mesh:plane" (the default sizes above). Null for
+  // any other id. They live for the whole run.
+  static Mesh* BuiltIn(std::string_view id);
+};
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#include "engine/render/Picture.h"
+
+#include "engine/render/Image.h"
+
+namespace engine {
+
+Picture::Picture(const Image& image) : Picture() {
+  SetImage(image);
+  rectSize = {static_cast<float>(Width()), static_cast<float>(Height())};
+}
+
+std::unique_ptr<Picture> Picture::LoadFile(const std::string& path, std::string* error) {
+  Image image;
+  if (!Image::Load(path, image, error)) return nullptr;
+  auto p = std::make_unique<Picture>(image);
+  p->id = path;
+  return p;
+}
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+#include "engine/render/QuadBatch.h"
+
+#include <GLES3/gl3.h>
+
+#include <cstddef>
+
+#include "engine/render/GpuContext.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+namespace {
+uint8_t Byte(float v) {
+  if (!(v > 0.f)) return 0;
+  if (v >= 1.f) return 255;
+  return static_cast<uint8_t>(v * 255.f + 0.5f);
+}
+}  // namespace
+
+QuadBatch::~QuadBatch() {
+  if (vao_ && GpuContext::Live() && generation_ == GpuContext::Generation()) {
+    glDeleteVertexArrays(1, &vao_);
+    glDeleteBuffers(1, &vbo_);
+  }
+}
+
+QuadBatch::Vertex QuadBatch::MakeVertex(float x, float y, float z, float u, float v, const Color& c) {
+  return {x, y, z, u, v, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+}
+
+void QuadBatch::Begin(const ShaderProgram& program, const Matrix4x4& viewProjection) {
+  Flush();
+  if (vao_ && generation_ != GpuContext::Generation()) vao_ = vbo_ = 0;
+  if (!vao_) {
+    generation_ = GpuContext::Generation();
+    capacity_ = 0;
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const GLsizei stride = sizeof(Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
+  }
+  program.Use();
+  glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, viewProjection.m);
+  texture_ = 0;
+}
+
+void QuadBatch::SetTexture(unsigned texture) {
+  if (texture == texture_) return;
+  if (!triangles_.empty()) Flush();
+  texture_ = texture;
+}
+
+void QuadBatch::AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c) {
+  triangles_.push_back(a);
+  triangles_.push_back(b);
+  triangles_.push_back(c);
+}
+
+void QuadBatch::AddLine(const Vertex& a, const Vertex& b) {
+  lines_.push_back(a);
+  lines_.push_back(b);
+}
+
+void QuadBatch::Upload(const std::vector<Vertex>& vertices) {
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  const size_t bytes = vertices.size() * sizeof(Vertex);
+  if (bytes > capacity_) capacity_ = bytes * 2;
+  // A fresh store each time, so that the driver never waits for the previous draw to finish.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+}
+
+void QuadBatch::Flush() {
+  if (!vao_ || (triangles_.empty() && lines_.empty())) {
+    triangles_.clear();
+    lines_.clear();
+    return;
+  }
+  glActiveTexture(GL_TEXTURE0);
+  if (!triangles_.empty()) {
+    glBindTexture(GL_TEXTURE_2D, texture_ ? texture_ : Texture::White().GpuName());
+    Upload(triangles_);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(triangles_.size()));
+    ++drawCalls_;
+    triangles_.clear();
+  }
+  if (!lines_.empty()) {
+    glBindTexture(GL_TEXTURE_2D, Texture::White().GpuName());
+    Upload(lines_);
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lines_.size()));
+    ++drawCalls_;
+    lines_.clear();
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Matrix4x4.h"
+
+namespace engine {
+
+class ShaderProgram;
+
+// Streams textured, coloured triangles (sprites, text, UI) and lines with one shader, one
+// buffer and as few draw calls as texture changes allow. The vertex storage is reused from frame
+// to frame: a steady frame allocates nothing. Needs a GL context.
+class QuadBatch {
+ public:
+  struct Vertex {
+    float x, y, z;
+    float u, v;
+    uint8_t r, g, b, a;
+  };
+
+  QuadBatch() = default;
+  ~QuadBatch();
+  QuadBatch(const QuadBatch&) = delete;
+  QuadBatch& operator=(const QuadBatch&) = delete;
+
+  // Starts drawing with `viewProjection`; what was pending is drawn first.
+  void Begin(const ShaderProgram& program, const Matrix4x4& viewProjection);
+  // Later triangles sample `texture` (a GL name; 0 for white).
+  void SetTexture(unsigned texture);
+  void AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c);
+  void AddLine(const Vertex& a, const Vertex& b);
+  // Draws what is pending.
+  void Flush();
+  int DrawCalls() const { return drawCalls_; }
+  void ResetCounters() { drawCalls_ = 0; }
+
+  static Vertex MakeVertex(float x, float y, float z, float u, float v, const Color& c);
+
+ private:
+  void Upload(const std::vector<Vertex>& vertices);
+  std::vector<Vertex> triangles_;
+  std::vector<Vertex> lines_;
+  unsigned texture_ = 0;
+  unsigned vao_ = 0, vbo_ = 0;
+  size_t capacity_ = 0;
+  unsigned generation_ = 0;
+  int drawCalls_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#include "engine/render/RenderClasses.h"
+
+#include "engine/content/AssetDatabase.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/Font.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshShapes.h"
+#include "engine/render/Picture.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
+
+namespace engine {
+
+void RegisterRenderClasses() {
+  RegisterClass<Camera>();
+  RegisterClass<MeshRenderer>();
+  RegisterClass<SpriteRenderer>();
+  RegisterClass<TextMesh>();
+  RegisterClass<DirectionalLight>();
+  RegisterClass<Material>();
+  RegisterClass<Sprite>();
+}
+
+void RegisterRenderAssets(AssetDatabase& db) {
+  db.RegisterLoader("png", [](const std::string& file, AssetDatabase&) -> std::unique_ptr<Asset> {
+    std::string error;
+    std::unique_ptr<Picture> p = Picture::LoadFile(file, &error);
+    if (!p) throw ContentError(file, "", "unreadable picture: " + error);
+    return p;
+  });
+  db.RegisterLoader("ttf", [](const std::string& file, AssetDatabase&) -> std::unique_ptr<Asset> {
+    std::string error;
+    std::unique_ptr<Font> f = Font::LoadFile(file, &error);
+    if (!f) throw ContentError(file, "", error);
+    return f;
+  });
+  for (const char* id : {"mesh:box", "mesh:rounded-box", "mesh:sphere", "mesh:cylinder", "mesh:capsule", "mesh:quad",
+                         "mesh:plane"})
+    if (!db.Find(id)) db.Add(id, std::make_unique<Mesh>(*MeshShapes::BuiltIn(id)));
+  const std::pair<const char*, const char*> fonts[] = {{"font:default", "DejaVuSans.ttf"},
+                                                        {"font:bold", "DejaVuSans-Bold.ttf"}};
+  for (auto [id, file] : fonts) {
+    if (db.Find(id)) continue;
+    std::unique_ptr<Font> f = Font::LoadFile(std::string("/usr/share/fonts/truetype/dejavu/") + file);
+    if (f) db.Add(id, std::move(f));
+  }
+}
+
+}  // namespace engine

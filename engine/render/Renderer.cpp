@@ -1,0 +1,682 @@
+#include "engine/render/Renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DebugDraw.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/Font.h"
+#include "engine/render/GpuContext.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+
+namespace {
+
+const char* kMeshVertex = R"(
+layout(location = 0) in highp vec3 aPosition;
+layout(location = 1) in highp vec3 aNormal;
+layout(location = 2) in mediump vec4 aColor;
+layout(location = 3) in highp vec2 aUv;
+// Per instance: the model matrix and the normals' matrix (its inverse transpose).
+layout(location = 4) in highp mat4 aModel;
+layout(location = 8) in highp vec3 aNormalX;
+layout(location = 9) in highp vec3 aNormalY;
+layout(location = 10) in highp vec3 aNormalZ;
+uniform highp mat4 uViewProjection;
+uniform highp vec4 uUvTransform;  // scale, then offset
+out mediump vec4 vColor;
+out highp vec2 vUv;
+out highp float vU;
+out mediump vec3 vNormal;
+void main() {
+  gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0));
+  vNormal = mat3(aNormalX, aNormalY, aNormalZ) * aNormal;
+  vColor = aColor;
+  vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+  vU = aUv.x;
+}
+)";
+
+const char* kMeshFragment = R"(
+precision mediump float;
+in mediump vec4 vColor;
+in highp vec2 vUv;
+in highp float vU;
+in mediump vec3 vNormal;
+uniform vec4 uColor;
+uniform sampler2D uTexture;
+uniform vec3 uLightDirection;  // the way the light travels
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uCrop;
+out vec4 fragColor;
+void main() {
+#ifdef CROP
+  if (vU > uCrop) discard;
+#endif
+#ifdef TEXTURED
+  vec4 c = vColor * uColor * texture(uTexture, vUv);
+#else
+  vec4 c = vColor * uColor;  // a software rasteriser pays for every texture read
+#endif
+#ifdef LIT
+  float diffuse = max(dot(normalize(vNormal), -uLightDirection), 0.0);
+  c.rgb *= uAmbient + uLightColor * diffuse;
+#endif
+  fragColor = c;
+}
+)";
+
+const char* kBatchVertex = R"(
+layout(location = 0) in highp vec3 aPosition;
+layout(location = 1) in highp vec2 aUv;
+layout(location = 2) in mediump vec4 aColor;
+uniform highp mat4 uViewProjection;
+out mediump vec4 vColor;
+out highp vec2 vUv;
+void main() {
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+  vColor = aColor;
+  vUv = aUv;
+}
+)";
+
+const char* kBatchFragment = R"(
+precision mediump float;
+in mediump vec4 vColor;
+in highp vec2 vUv;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = vColor * texture(uTexture, vUv); }
+)";
+
+// By Material::ShaderKind, each without and with a texture (index kind * 2 + textured).
+constexpr const char* kMeshDefines[8] = {
+    "#define LIT\n",  "#define LIT\n#define TEXTURED\n",  "",  "#define TEXTURED\n",
+    "#define LIT\n#define CROP\n", "#define LIT\n#define CROP\n#define TEXTURED\n",
+    "#define CROP\n", "#define CROP\n#define TEXTURED\n"};
+
+// The inverse transpose of the model's 3 x 3 part, up to a positive factor (the shader
+// normalises): its cofactors, turned round for a mirroring model.
+void NormalMatrix(const Matrix4x4& m, float out[9], float& det) {
+  auto a = [&](int r, int c) { return m.At(r, c); };
+  float cof[3][3];
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      const int r1 = (r + 1) % 3, r2 = (r + 2) % 3, c1 = (c + 1) % 3, c2 = (c + 2) % 3;
+      cof[r][c] = a(r1, c1) * a(r2, c2) - a(r1, c2) * a(r2, c1);
+    }
+  det = a(0, 0) * cof[0][0] + a(0, 1) * cof[0][1] + a(0, 2) * cof[0][2];
+  const float s = det < 0.f ? -1.f : 1.f;
+  // Column-major: column c holds row entries cof[r][c] of the inverse transpose.
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) out[c * 3 + r] = cof[r][c] * s;
+}
+
+float Determinant3(const Matrix4x4& m) {
+  return m.At(0, 0) * (m.At(1, 1) * m.At(2, 2) - m.At(1, 2) * m.At(2, 1)) -
+         m.At(0, 1) * (m.At(1, 0) * m.At(2, 2) - m.At(1, 2) * m.At(2, 0)) +
+         m.At(0, 2) * (m.At(1, 0) * m.At(2, 1) - m.At(1, 1) * m.At(2, 0));
+}
+
+// The view volume's six planes (ax + by + cz + d >= 0 inside), from a view-projection matrix.
+struct Frustum {
+  float planes[6][4];
+  explicit Frustum(const Matrix4x4& vp) {
+    for (int i = 0; i < 6; ++i) {
+      const int row = i / 2;
+      const float sign = (i % 2) ? -1.f : 1.f;
+      for (int c = 0; c < 4; ++c) planes[i][c] = vp.At(3, c) + sign * vp.At(row, c);
+    }
+  }
+  // False only when the box lies wholly outside one plane (a cheap test that may keep a few
+  // boxes that are outside after all).
+  bool MayContain(const Bounds& b) const {
+    if (b.Empty()) return false;
+    for (const auto& p : planes) {
+      const float x = p[0] >= 0.f ? b.max.x : b.min.x;
+      const float y = p[1] >= 0.f ? b.max.y : b.min.y;
+      const float z = p[2] >= 0.f ? b.max.z : b.min.z;
+      if (p[0] * x + p[1] * y + p[2] * z + p[3] < 0.f) return false;
+    }
+    return true;
+  }
+};
+
+unsigned TextureName(Texture* t) { return t ? t->GpuName() : 0; }
+
+}  // namespace
+
+Renderer::Renderer(Scene& scene) : scene_(scene) {}
+Renderer::~Renderer() {
+  if (instanceBuffer_ && GpuContext::Live() && instanceGeneration_ == GpuContext::Generation())
+    glDeleteBuffers(1, &instanceBuffer_);
+}
+
+void Renderer::SetTarget(unsigned framebuffer, int width, int height) {
+  framebuffer_ = framebuffer;
+  targetWidth_ = width;
+  targetHeight_ = height;
+}
+
+bool Renderer::EnsurePrograms() {
+  if (failed_) return false;
+  if (programsGeneration_ == GpuContext::Generation()) return true;
+  std::string error;
+  for (int i = 0; i < 8 && error.empty(); ++i) meshPrograms_[i].Build(kMeshVertex, kMeshFragment, kMeshDefines[i], &error);
+  if (error.empty()) batchProgram_.Build(kBatchVertex, kBatchFragment, "", &error);
+  if (!error.empty()) {
+    Log::Error("Renderer shaders failed to build: {0}", error);
+    failed_ = true;
+    return false;
+  }
+  programsGeneration_ = GpuContext::Generation();
+  return true;
+}
+
+void Renderer::Render() {
+  if (!GpuContext::Live() || !EnsurePrograms()) return;
+  stats_ = Stats{};
+  batch_.ResetCounters();
+  width_ = targetWidth_ > 0 ? targetWidth_ : Screen::Width();
+  height_ = targetHeight_ > 0 ? targetHeight_ : Screen::Height();
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glViewport(0, 0, width_, height_);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+  Camera* camera = Camera::MainOf(&scene_);
+  const Color bg = camera ? camera->backgroundColor : Color::Black();
+  glClearColor(bg.r, bg.g, bg.b, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The screen is opaque: what is drawn never changes its alpha (screenshots stay opaque).
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+  boundProgram_ = -1;
+  hasCamera_ = camera != nullptr;
+
+  if (camera) {
+    const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
+    viewProjection_ = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
+    if (DirectionalLight* light = DirectionalLight::FirstActive(&scene_)) {
+      lightDirection_ = light->Direction();
+      lightColor_ = light->color * light->intensity;
+    } else {
+      lightDirection_ = Quaternion::Euler(50.f, -30.f, 0.f) * Vector3::Forward();
+      lightColor_ = Color::White() * 0.6f;
+    }
+    Collect(*camera);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    frontFaceClockwise_ = true;
+    glDisable(GL_BLEND);
+    UploadInstances();
+    for (size_t i = 0; i < opaque_.size();) i += DrawMeshes(opaque_, i);
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (size_t i = 0; i < transparent_.size();) {
+      const Item& item = transparent_[i];
+      if (item.kind == Item::Kind::Mesh) {
+        EndBatch();
+        i += DrawMeshes(transparent_, i);
+        continue;
+      }
+      if (item.kind == Item::Kind::Sprite)
+        DrawSprite(item);
+      else
+        DrawText(item);
+      ++i;
+    }
+    EndBatch();
+    DrawDebugLines();
+  }
+  DebugDraw::AfterDraw();
+
+  if (uiSource_) {
+    if (const UiDrawList* list = uiSource_()) RenderUi(*list);
+  } else if (UiSystem* ui = UiSystem::Current(); ui && &ui->GetScene() == &scene_) {
+    RenderUi(ui->DrawList());
+  }
+
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glBindVertexArray(0);
+  stats_.drawCalls += batch_.DrawCalls();
+}
+
+void Renderer::Collect(const Camera& camera) {
+  opaque_.clear();
+  transparent_.clear();
+  meshRenderers_.clear();
+  sprites_.clear();
+  texts_.clear();
+  const Vector3 eye = camera.GetTransform().Position();
+  const Vector3 forward = camera.GetTransform().Forward();
+  uint32_t sequence = 0;
+  const Frustum frustum(viewProjection_);
+
+  MeshRenderer::CollectActive(&scene_, meshRenderers_);
+  for (MeshRenderer* r : meshRenderers_) {
+    if (!r->mesh || r->mesh->indices.empty()) continue;
+    const Matrix4x4 model = r->GetTransform().LocalToWorldMatrix();
+    if (!frustum.MayContain(r->mesh->GetBounds().Transformed(model))) continue;  // off screen
+    const bool mirrored = Determinant3(model) < 0.f;
+    const float depth = Vector3::Dot(model.MultiplyPoint3x4(r->mesh->GetBounds().Center()) - eye, forward);
+    for (int i = 0; i < r->MaterialCount(); ++i) {
+      Material* m = r->DrawnMaterial(i);
+      if (!m) continue;
+      Item item;
+      item.kind = Item::Kind::Mesh;
+      item.shader = static_cast<uint8_t>(static_cast<int>(m->Kind()) * 2 + (m->mainTexture ? 1 : 0));
+      item.depth = depth;
+      item.sequence = sequence++;
+      item.source = r;
+      item.material = m;
+      item.mesh = r->mesh;
+      item.part = r->mesh->GetSubMesh(i);
+      item.mirrored = mirrored;
+      item.model = model;
+      (m->IsTransparent() ? transparent_ : opaque_).push_back(item);
+    }
+  }
+  SpriteRenderer::CollectActive(&scene_, sprites_);
+  for (SpriteRenderer* s : sprites_) {
+    if (!s->sprite) continue;
+    Item item;
+    item.kind = Item::Kind::Sprite;
+    item.model = s->GetTransform().LocalToWorldMatrix();
+    item.depth = Vector3::Dot(item.model.MultiplyPoint3x4(Vector3::Zero()) - eye, forward);
+    item.sortingOrder = s->sortingOrder;
+    item.sequence = sequence++;
+    item.source = s;
+    transparent_.push_back(item);
+  }
+  TextMesh::CollectActive(&scene_, texts_);
+  for (TextMesh* t : texts_) {
+    if (t->text.empty()) continue;
+    Item item;
+    item.kind = Item::Kind::Text;
+    item.model = t->GetTransform().LocalToWorldMatrix();
+    item.depth = Vector3::Dot(item.model.MultiplyPoint3x4(Vector3::Zero()) - eye, forward);
+    item.sortingOrder = t->sortingOrder;
+    item.sequence = sequence++;
+    item.source = t;
+    transparent_.push_back(item);
+  }
+  // The opaque ones in runs of one shader, material, mesh part and handedness (each run one
+  // instanced draw), near to far within a run so that hidden fragments fail the depth test
+  // before they are shaded; painter's order for the rest. Ties fall back to the order collected,
+  // so that frames are reproducible.
+  std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+    if (a.shader != b.shader) return a.shader < b.shader;
+    if (a.material != b.material) return a.material < b.material;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.part.firstIndex != b.part.firstIndex) return a.part.firstIndex < b.part.firstIndex;
+    if (a.mirrored != b.mirrored) return b.mirrored;
+    if (a.depth != b.depth) return a.depth < b.depth;
+    return a.sequence < b.sequence;
+  });
+  std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) {
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+    if (a.depth != b.depth) return a.depth > b.depth;
+    return a.sequence < b.sequence;
+  });
+}
+
+void Renderer::UploadInstances() {
+  instanceData_.clear();
+  uint32_t next = 0;
+  auto add = [&](Item& item) {
+    if (item.kind != Item::Kind::Mesh) return;
+    item.instance = next++;
+    instanceData_.insert(instanceData_.end(), item.model.m, item.model.m + 16);
+    float normal[9];
+    float det = 1.f;
+    NormalMatrix(item.model, normal, det);
+    instanceData_.insert(instanceData_.end(), normal, normal + 9);
+  };
+  for (Item& item : opaque_) add(item);
+  for (Item& item : transparent_) add(item);
+  if (instanceData_.empty()) return;
+  if (instanceBuffer_ && instanceGeneration_ != GpuContext::Generation()) instanceBuffer_ = 0;
+  if (!instanceBuffer_) {
+    glGenBuffers(1, &instanceBuffer_);
+    instanceGeneration_ = GpuContext::Generation();
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), instanceData_.data(),
+               GL_STREAM_DRAW);
+}
+
+size_t Renderer::DrawMeshes(const std::vector<Item>& items, size_t first) {
+  const Item& item = items[first];
+  // The run this item starts: the same shader, material, mesh part and handedness.
+  size_t end = first + 1;
+  while (end < items.size()) {
+    const Item& o = items[end];
+    if (o.kind != Item::Kind::Mesh || o.shader != item.shader || o.material != item.material || o.mesh != item.mesh ||
+        o.part.firstIndex != item.part.firstIndex || o.part.indexCount != item.part.indexCount ||
+        o.mirrored != item.mirrored || o.instance != item.instance + (end - first))
+      break;
+    ++end;
+  }
+  const size_t run = end - first;
+  if (!item.mesh->BindForDrawing()) return run;
+  // A part reaching past the indices (an edited mesh) draws what there is.
+  const SubMesh part = item.part;
+  const uint32_t total = static_cast<uint32_t>(item.mesh->indices.size());
+  if (part.firstIndex >= total) return run;
+  const uint32_t count = std::min(part.indexCount, total - part.firstIndex) / 3 * 3;
+  if (count == 0) return run;
+
+  const ShaderProgram& p = meshPrograms_[item.shader];
+  if (boundProgram_ != item.shader) {
+    p.Use();
+    boundProgram_ = item.shader;
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, viewProjection_.m);
+    glUniform3f(p.lightDirection, lightDirection_.x, lightDirection_.y, lightDirection_.z);
+    glUniform3f(p.lightColor, lightColor_.r, lightColor_.g, lightColor_.b);
+    glUniform3f(p.ambient, ambient.r, ambient.g, ambient.b);
+  }
+  // A mirroring transform turns the triangles round on screen.
+  const bool clockwise = !item.mirrored;
+  if (clockwise != frontFaceClockwise_) {
+    glFrontFace(clockwise ? GL_CW : GL_CCW);
+    frontFaceClockwise_ = clockwise;
+  }
+  const Material& m = *item.material;
+  glUniform4f(p.color, m.color.r, m.color.g, m.color.b, m.color.a);
+  glUniform4f(p.uvTransform, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y);
+  if (p.crop >= 0) glUniform1f(p.crop, m.GetFloat("_CropAmount"));
+  glActiveTexture(GL_TEXTURE0);
+  if (m.mainTexture) glBindTexture(GL_TEXTURE_2D, m.mainTexture->GpuName());
+
+  // The run's instances, read from the frame's instance buffer by the mesh's vertex array.
+  constexpr GLsizei kStride = 25 * sizeof(float);
+  const uintptr_t base = static_cast<uintptr_t>(item.instance) * kStride;
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  for (int c = 0; c < 4; ++c) {
+    glEnableVertexAttribArray(4 + c);
+    glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<void*>(base + c * 4 * sizeof(float)));
+    glVertexAttribDivisor(4 + c, 1);
+  }
+  for (int c = 0; c < 3; ++c) {
+    glEnableVertexAttribArray(8 + c);
+    glVertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, kStride,
+                          reinterpret_cast<void*>(base + (16 + c * 3) * sizeof(float)));
+    glVertexAttribDivisor(8 + c, 1);
+  }
+  glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                          reinterpret_cast<void*>(static_cast<uintptr_t>(part.firstIndex) * sizeof(uint32_t)),
+                          static_cast<GLsizei>(run));
+  ++stats_.drawCalls;
+  stats_.meshes += static_cast<int>(run);
+  stats_.triangles += static_cast<int>(count / 3 * run);
+  return run;
+}
+
+void Renderer::BeginBatch(const Matrix4x4& viewProjection) {
+  batch_.Begin(batchProgram_, viewProjection);
+  boundProgram_ = -1;
+  batchOpen_ = true;
+  glDisable(GL_CULL_FACE);
+}
+
+void Renderer::EndBatch() {
+  if (!batchOpen_) return;
+  batch_.Flush();
+  batchOpen_ = false;
+  glEnable(GL_CULL_FACE);
+}
+
+void Renderer::DrawSprite(const Item& item) {
+  const auto& s = *static_cast<const SpriteRenderer*>(item.source);
+  const Sprite& sprite = *s.sprite;
+  if (!batchOpen_) BeginBatch(viewProjection_);
+  const Vector2 size = sprite.WorldSize();
+  const float x0 = -sprite.pivot.x * size.x, x1 = x0 + size.x;
+  const float y0 = -sprite.pivot.y * size.y, y1 = y0 + size.y;
+  Vector2 uv0 = sprite.UvMin(), uv1 = sprite.UvMax();
+  if (s.flipX) std::swap(uv0.x, uv1.x);
+  if (s.flipY) std::swap(uv0.y, uv1.y);
+  const Matrix4x4& m = item.model;
+  auto corner = [&](float x, float y, float u, float v) {
+    const Vector3 p = m.MultiplyPoint3x4({x, y, 0.f});
+    return QuadBatch::MakeVertex(p.x, p.y, p.z, u, v, s.color);
+  };
+  batch_.SetTexture(TextureName(sprite.texture));
+  const auto a = corner(x0, y0, uv0.x, uv0.y), b = corner(x1, y0, uv1.x, uv0.y);
+  const auto c = corner(x1, y1, uv1.x, uv1.y), d = corner(x0, y1, uv0.x, uv1.y);
+  batch_.AddTriangle(a, b, c);
+  batch_.AddTriangle(a, c, d);
+}
+
+void Renderer::DrawText(const Item& item) {
+  const auto& t = *static_cast<const TextMesh*>(item.source);
+  t.Layout(glyphs_);
+  if (glyphs_.empty()) return;
+  if (!batchOpen_) BeginBatch(viewProjection_);
+  batch_.SetTexture(t.UsedFont().Atlas().GpuName());
+  const Matrix4x4& m = item.model;
+  for (const TextMesh::PlacedGlyph& g : glyphs_) {
+    auto corner = [&](float x, float y, float u, float v) {
+      const Vector3 p = m.MultiplyPoint3x4({x, y, 0.f});
+      return QuadBatch::MakeVertex(p.x, p.y, p.z, u, v, t.color);
+    };
+    const auto a = corner(g.x0, g.y0, g.u0, g.v0), b = corner(g.x1, g.y0, g.u1, g.v0);
+    const auto c = corner(g.x1, g.y1, g.u1, g.v1), d = corner(g.x0, g.y1, g.u0, g.v1);
+    batch_.AddTriangle(a, b, c);
+    batch_.AddTriangle(a, c, d);
+  }
+}
+
+void Renderer::DrawDebugLines() {
+  const auto& lines = DebugDraw::Lines();
+  if (!DebugDraw::Enabled() || lines.empty()) return;
+  glDisable(GL_DEPTH_TEST);
+  BeginBatch(viewProjection_);
+  for (const DebugDraw::Segment& l : lines)
+    batch_.AddLine(QuadBatch::MakeVertex(l.from.x, l.from.y, l.from.z, 0, 0, l.color),
+                   QuadBatch::MakeVertex(l.to.x, l.to.y, l.to.z, 0, 0, l.color));
+  EndBatch();
+  glEnable(GL_DEPTH_TEST);
+}
+
+// ---- UI ----------------------------------------------------------------------------------------
+
+void Renderer::RenderUi(const UiDrawList& list) {
+  if (!GpuContext::Live() || !EnsurePrograms()) return;
+  if (width_ <= 0 || height_ <= 0) {
+    width_ = targetWidth_ > 0 ? targetWidth_ : Screen::Width();
+    height_ = targetHeight_ > 0 ? targetHeight_ : Screen::Height();
+  }
+  // Screen layers are in the UI's screen units, stretched over the whole target.
+  const Vector2 size = list.ScreenSize();
+  const float w = size.x > 0.f ? size.x : static_cast<float>(width_);
+  const float h = size.y > 0.f ? size.y : static_cast<float>(height_);
+  const Matrix4x4 screen = Matrix4x4::Orthographic(0.f, w, 0.f, h, -1.f, 1.f);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (const UiDrawLayer& layer : list.Layers()) {
+    if (layer.worldSpace) {
+      if (!hasCamera_) continue;
+      glEnable(GL_DEPTH_TEST);
+      BeginBatch(viewProjection_);
+    } else {
+      glDisable(GL_DEPTH_TEST);
+      BeginBatch(screen);
+    }
+    const auto& commands = list.Commands();
+    const uint32_t end = std::min<uint32_t>(layer.firstCommand + layer.commandCount, static_cast<uint32_t>(commands.size()));
+    for (uint32_t i = layer.firstCommand; i < end; ++i) {
+      const UiDrawList::Command& c = commands[i];
+      if (c.kind == UiDrawList::Kind::Quad) {
+        if (c.index < list.Quads().size()) EmitQuad(list.Quads()[c.index], layer);
+      } else if (c.index < list.Texts().size()) {
+        EmitText(list.Texts()[c.index], list, layer);
+      }
+    }
+    EndBatch();
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+}
+
+void Renderer::EmitQuad(const UiQuad& q, const UiDrawLayer& layer) {
+  if (q.rect.IsEmpty() || q.color.a <= 0.f) return;
+  Texture* texture = q.sprite ? q.sprite->texture : nullptr;
+  batch_.SetTexture(TextureName(texture));
+  Vector2 uvMin = q.uv.Min(), uvMax = q.uv.Max();
+  if (q.sprite) {
+    uvMin = q.sprite->UvAt(uvMin);
+    uvMax = q.sprite->UvAt(uvMax);
+  }
+  const float rect[4] = {q.rect.xMin, q.rect.yMin, q.rect.xMax, q.rect.yMax};
+  const float uv[4] = {uvMin.x, uvMin.y, uvMax.x, uvMax.y};
+  const float clip[4] = {q.clip.xMin, q.clip.yMin, q.clip.xMax, q.clip.yMax};
+  const float amount = std::isfinite(q.fillAmount) ? Mathf::Clamp01(q.fillAmount) : 1.f;
+  if (q.fill != UiFillMethod::Radial360 || amount >= 1.f) {
+    const float xy[8] = {rect[0], rect[1], rect[2], rect[1], rect[2], rect[3], rect[0], rect[3]};
+    EmitPolygon(xy, 4, rect, uv, q.color, q.clipped, clip, layer);
+    return;
+  }
+  if (amount <= 0.f) return;
+  // The sweep runs in the square the rect is stretched from, so that its corners sit at 45
+  // degrees; each step ends at a corner or at the sweep's end, so that each step is one triangle.
+  float start = 270.f;
+  switch (q.fillOrigin) {
+    case UiFillOrigin::Bottom: start = 270.f; break;
+    case UiFillOrigin::Right: start = 0.f; break;
+    case UiFillOrigin::Top: start = 90.f; break;
+    case UiFillOrigin::Left: start = 180.f; break;
+  }
+  const float dir = q.fillClockwise ? -1.f : 1.f;
+  const Vector2 centre = q.rect.Center();
+  const float hw = q.rect.Width() * 0.5f, hh = q.rect.Height() * 0.5f;
+  auto boundary = [&](float deg, float& x, float& y) {
+    const float r = deg * Mathf::Deg2Rad;
+    const float c = std::cos(r), s = std::sin(r);
+    const float t = 1.f / std::max(std::fabs(c), std::fabs(s));
+    x = centre.x + c * t * hw;
+    y = centre.y + s * t * hh;
+  };
+  float remaining = amount * 360.f;
+  float angle = start;
+  for (int guard = 0; guard < 8 && remaining > 1e-4f; ++guard) {
+    float toCorner;
+    if (dir > 0.f) {
+      const float next = 45.f + 90.f * std::floor((angle - 45.f) / 90.f + 1.f + 1e-5f);
+      toCorner = next - angle;
+    } else {
+      const float prev = 45.f + 90.f * std::ceil((angle - 45.f) / 90.f - 1.f - 1e-5f);
+      toCorner = angle - prev;
+    }
+    const float step = std::min(toCorner, remaining);
+    float xy[6] = {centre.x, centre.y, 0, 0, 0, 0};
+    boundary(angle, xy[2], xy[3]);
+    boundary(angle + dir * step, xy[4], xy[5]);
+    EmitPolygon(xy, 3, rect, uv, q.color, q.clipped, clip, layer);
+    angle += dir * step;
+    remaining -= step;
+  }
+}
+
+void Renderer::EmitText(const UiTextRun& run, const UiDrawList& list, const UiDrawLayer& layer) {
+  const Font& font = run.font ? *run.font : *Font::Default();
+  if (run.color.a <= 0.f || !(run.pixelSize > 0.f)) return;
+  batch_.SetTexture(font.Atlas().GpuName());
+  const float clip[4] = {run.clip.xMin, run.clip.yMin, run.clip.xMax, run.clip.yMax};
+  const auto& glyphs = list.Glyphs();
+  const uint32_t end = std::min<uint32_t>(run.firstGlyph + run.glyphCount, static_cast<uint32_t>(glyphs.size()));
+  for (uint32_t i = run.firstGlyph; i < end; ++i) {
+    const UiGlyph& g = glyphs[i];
+    Font::GlyphQuad q;
+    if (!font.GetGlyphQuad(g.codepoint, run.pixelSize, q)) continue;
+    const float rect[4] = {g.x + q.x0, g.y + q.y0, g.x + q.x1, g.y + q.y1};
+    const float uv[4] = {q.u0, q.v0, q.u1, q.v1};
+    const float xy[8] = {rect[0], rect[1], rect[2], rect[1], rect[2], rect[3], rect[0], rect[3]};
+    EmitPolygon(xy, 4, rect, uv, run.color, run.clipped, clip, layer);
+  }
+}
+
+void Renderer::EmitPolygon(const float* xy, int count, const float* rect, const float* uv, const Color& color,
+                           bool clipped, const float* clip, const UiDrawLayer& layer) {
+  // Sutherland-Hodgman against the clip rectangle's four edges; a convex polygon of n corners
+  // gains at most one corner per edge.
+  constexpr int kMax = 16;
+  float a[kMax * 2], b[kMax * 2];
+  int n = std::min(count, 8);
+  std::copy(xy, xy + n * 2, a);
+  if (clipped) {
+    for (int edge = 0; edge < 4 && n > 0; ++edge) {
+      const int axis = edge & 1;                 // 0: x, 1: y
+      const bool keepAbove = edge < 2;           // min edges keep what is above them
+      const float limit = clip[edge < 2 ? axis : 2 + axis];
+      auto inside = [&](const float* p) { return keepAbove ? p[axis] >= limit : p[axis] <= limit; };
+      int m = 0;
+      for (int i = 0; i < n && m < kMax - 1; ++i) {
+        const float* p = a + i * 2;
+        const float* q = a + ((i + 1) % n) * 2;
+        const bool pin = inside(p), qin = inside(q);
+        if (pin) {
+          b[m * 2] = p[0];
+          b[m * 2 + 1] = p[1];
+          ++m;
+        }
+        if (pin != qin) {
+          const float d = q[axis] - p[axis];
+          const float t = d != 0.f ? (limit - p[axis]) / d : 0.f;
+          b[m * 2] = p[0] + (q[0] - p[0]) * t;
+          b[m * 2 + 1] = p[1] + (q[1] - p[1]) * t;
+          ++m;
+        }
+      }
+      n = m;
+      std::copy(b, b + n * 2, a);
+    }
+  }
+  if (n < 3) return;
+  const float rw = rect[2] - rect[0], rh = rect[3] - rect[1];
+  auto vertex = [&](int i) {
+    const float x = a[i * 2], y = a[i * 2 + 1];
+    const float fu = rw != 0.f ? (x - rect[0]) / rw : 0.f;
+    const float fv = rh != 0.f ? (y - rect[1]) / rh : 0.f;
+    const float u = uv[0] + (uv[2] - uv[0]) * fu, v = uv[1] + (uv[3] - uv[1]) * fv;
+    if (layer.worldSpace) {
+      const Vector3 p = layer.toWorld.MultiplyPoint3x4({x, y, 0.f});
+      return QuadBatch::MakeVertex(p.x, p.y, p.z, u, v, color);
+    }
+    return QuadBatch::MakeVertex(x, y, 0.f, u, v, color);
+  };
+  const QuadBatch::Vertex first = vertex(0);
+  QuadBatch::Vertex previous = vertex(1);
+  for (int i = 2; i < n; ++i) {
+    const QuadBatch::Vertex next = vertex(i);
+    batch_.AddTriangle(first, previous, next);
+    previous = next;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,128 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/FrameSystem.h"
+#include "engine/core/Matrix4x4.h"
+#include "engine/render/Bounds.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/QuadBatch.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/TextMesh.h"
+
+namespace engine {
+
+class Camera;
+class Material;
+class MeshRenderer;
+class Scene;
+class SpriteRenderer;
+class UiDrawList;
+struct UiQuad;
+struct UiTextRun;
+struct UiDrawLayer;
+
+// Draws a scene through its main camera, then the UI over it, in the render step of the frame
+// (a FrameSystem). Each frame is one list of draw items, rebuilt into the same storage:
+// Meshes whose bounds lie outside the camera's view are left out.
+//   1. opaque meshes, in instanced runs of one shader, material and mesh (depth written)
+//   2. transparent meshes, sprites and world text, by sortingOrder and then far to near
+//   3. debug lines (development builds), over everything
+//   4. the UI draw list: its world layers through the camera, then its screen layers
+// Without a camera the screen is cleared to black and only the UI's screen layers show.
+// Does nothing while no GL context is live (headless runs add no renderer at all).
+class Renderer : public FrameSystem {
+ public:
+  // Called during rendering for the frame's UI (null: none). Without one, the draw list of the
+  // scene's UiSystem is drawn (add the UiSystem before the renderer, so that it is this frame's).
+  using UiSource = std::function<const UiDrawList*()>;
+  struct Stats {
+    int drawCalls = 0;
+    int meshes = 0;
+    int triangles = 0;
+  };
+
+  explicit Renderer(Scene& scene);
+  ~Renderer() override;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Where frames go: `framebuffer` 0 is the window's; a size of 0 follows Screen.
+  void SetTarget(unsigned framebuffer, int width, int height);
+  void SetUiSource(UiSource source) { uiSource_ = std::move(source); }
+
+  void RenderPhase() override { Render(); }
+  void Render();
+  // Draws a UI list over what is there (Render calls it with the UI source's list).
+  void RenderUi(const UiDrawList& list);
+
+  Color ambient{0.5f, 0.5f, 0.5f, 1.f};
+  const Stats& LastStats() const { return stats_; }
+  // False after the shaders failed to build (logged once); nothing is drawn then.
+  bool Usable() const { return !failed_; }
+
+ private:
+  struct Item {
+    enum class Kind : uint8_t { Mesh, Sprite, Text };
+    Kind kind = Kind::Mesh;
+    uint8_t shader = 0;
+    int sortingOrder = 0;
+    float depth = 0.f;
+    uint32_t sequence = 0;
+    const void* source = nullptr;
+    Material* material = nullptr;
+    Mesh* mesh = nullptr;
+    SubMesh part;
+    bool mirrored = false;  // the model matrix turns the world inside out
+    uint32_t instance = 0;  // meshes: into the frame's instance data
+    Matrix4x4 model;
+  };
+
+  bool EnsurePrograms();
+  void Collect(const Camera& camera);
+  void UploadInstances();
+  // Draws the run of like meshes that starts at `first` as one instanced draw; its length.
+  size_t DrawMeshes(const std::vector<Item>& items, size_t first);
+  void DrawSprite(const Item& item);
+  void DrawText(const Item& item);
+  void BeginBatch(const Matrix4x4& viewProjection);
+  void EndBatch();
+  void DrawDebugLines();
+  void EmitQuad(const UiQuad& quad, const UiDrawLayer& layer);
+  void EmitText(const UiTextRun& run, const UiDrawList& list, const UiDrawLayer& layer);
+  // A convex polygon in layer units, clipped when asked, textured by mapping `rect` onto `uv`.
+  void EmitPolygon(const float* xy, int count, const float* rect, const float* uv, const Color& color, bool clipped,
+                   const float* clip, const UiDrawLayer& layer);
+
+  Scene& scene_;
+  UiSource uiSource_;
+  unsigned framebuffer_ = 0;
+  int targetWidth_ = 0, targetHeight_ = 0;
+  int width_ = 0, height_ = 0;  // of the frame being drawn
+  bool failed_ = false;
+  unsigned programsGeneration_ = 0;
+  ShaderProgram meshPrograms_[8];  // Material::ShaderKind x textured
+  ShaderProgram batchProgram_;
+  QuadBatch batch_;
+  bool batchOpen_ = false;
+  int boundProgram_ = -1;
+  bool frontFaceClockwise_ = true;
+  bool hasCamera_ = false;
+  Matrix4x4 viewProjection_;
+  Vector3 lightDirection_;
+  Color lightColor_;
+  Stats stats_;
+  // Reused every frame.
+  std::vector<Item> opaque_;
+  std::vector<Item> transparent_;
+  std::vector<MeshRenderer*> meshRenderers_;
+  std::vector<SpriteRenderer*> sprites_;
+  std::vector<TextMesh*> texts_;
+  std::vector<TextMesh::PlacedGlyph> glyphs_;
+  std::vector<float> instanceData_;  // per mesh drawn: model matrix, normal matrix
+  unsigned instanceBuffer_ = 0;
+  unsigned instanceGeneration_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#include "engine/render/Screenshot.h"
+
+#include <memory>
+
+#include "engine/platform/OffscreenContext.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+
+bool Screenshot::Capture(Scene& scene, int width, int height, Image& out, std::string* error) {
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+    if (error) *error = "screenshot size out of range";
+    return false;
+  }
+  if (!OffscreenContext::Shared(error)) return false;
+  static RenderTarget target;
+  if (!target.Resize(width, height)) {
+    if (error) *error = "the off-screen framebuffer could not be made";
+    return false;
+  }
+  const int oldW = Screen::Width(), oldH = Screen::Height();
+  Screen::SetSize(width, height);
+  UiSystem* ui = UiSystem::Current();
+  if (ui && &ui->GetScene() != &scene) ui = nullptr;
+  if (ui) ui->BuildDrawList();
+  Renderer renderer(scene);
+  renderer.SetTarget(target.Framebuffer(), width, height);
+  renderer.Render();
+  const bool ok = renderer.Usable() && target.Read(out);
+  Screen::SetSize(oldW, oldH);
+  if (ui) ui->BuildDrawList();
+  if (!ok && error) *error = renderer.Usable() ? "the picture could not be read back" : "the renderer's shaders failed";
+  return ok;
+}
+
+bool Screenshot::Save(Scene& scene, const std::string& file, int width, int height, std::string* error) {
+  Image image;
+  if (!Capture(scene, width, height, image, error)) return false;
+  if (!image.SavePng(file)) {
+    if (error) *error = "cannot write " + file;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

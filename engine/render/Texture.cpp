@@ -1,0 +1,101 @@
+#include "engine/render/Texture.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/render/GpuContext.h"
+#include "engine/render/Image.h"
+
+namespace engine {
+
+Texture::Texture(int width, int height, Format format)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), format_(format) {
+  pixels_.assign(static_cast<size_t>(width_) * height_ * (format == Format::Rgba8 ? 4 : 1), 0);
+}
+
+Texture::~Texture() { ReleaseGpu(); }
+
+std::unique_ptr<Texture> Texture::FromImage(const Image& image) {
+  auto t = std::make_unique<Texture>();
+  t->SetImage(image);
+  return t;
+}
+
+void Texture::SetImage(const Image& image) {
+  width_ = image.Width();
+  height_ = image.Height();
+  format_ = Format::Rgba8;
+  pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+  // Images keep the top row first, textures the bottom row.
+  const size_t row = static_cast<size_t>(width_) * 4;
+  for (int y = 0; y < height_; ++y)
+    std::memcpy(pixels_.data() + (height_ - 1 - y) * row, image.Pixels().data() + y * row, row);
+  MarkChanged();
+}
+
+std::unique_ptr<Texture> Texture::LoadFile(const std::string& path, std::string* error) {
+  Image image;
+  if (!Image::Load(path, image, error)) return nullptr;
+  auto t = FromImage(image);
+  t->id = path;
+  return t;
+}
+
+Texture& Texture::White() {
+  static Texture* white = [] {
+    auto* t = new Texture(1, 1);  // never freed: outlives every context and renderer
+    std::fill(t->pixels_.begin(), t->pixels_.end(), uint8_t{255});
+    t->id = "texture:white";
+    return t;
+  }();
+  return *white;
+}
+
+void Texture::ReleaseGpu() {
+  if (gpuName_ && GpuContext::Live() && gpuGeneration_ == GpuContext::Generation()) glDeleteTextures(1, &gpuName_);
+  gpuName_ = 0;
+  gpuVersion_ = 0;
+}
+
+unsigned Texture::GpuName() {
+  if (!GpuContext::Live()) return 0;
+  if (gpuName_ && gpuGeneration_ != GpuContext::Generation()) gpuName_ = 0;  // its context is gone
+  if (gpuName_ && gpuVersion_ == version_) return gpuName_;
+  if (!gpuName_) glGenTextures(1, &gpuName_);
+  gpuGeneration_ = GpuContext::Generation();
+  gpuVersion_ = version_;
+  glBindTexture(GL_TEXTURE_2D, gpuName_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const int w = std::max(width_, 1), h = std::max(height_, 1);
+  if (width_ <= 0 || height_ <= 0) {
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  } else if (format_ == Format::Rgba8) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
+  } else {
+    // Coverage as luminance-alpha with full luminance: samples as white, so text and pictures
+    // share one shader.
+    std::vector<uint8_t> la(pixels_.size() * 2);
+    for (size_t i = 0; i < pixels_.size(); ++i) {
+      la[i * 2] = 255;
+      la[i * 2 + 1] = pixels_[i];
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, w, h, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, la.data());
+  }
+  const GLint mag = filter == Filter::Nearest ? GL_NEAREST : GL_LINEAR;
+  GLint min = mag;
+  if (mipmaps) {
+    glGenerateMipmap(GL_TEXTURE_2D);
+    min = filter == Filter::Nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+  const GLint wrapMode = wrap == Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapMode);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapMode);
+  return gpuName_;
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/content/Asset.h"
+
+namespace engine {
+
+class Image;
+
+// A picture the renderer samples. The pixels live on the CPU, bottom row first (GL's order, so
+// texture coordinates grow upwards); the GL copy is made on first use by the renderer and again
+// after MarkChanged, so loading and headless runs never need a GL context.
+class Texture : public virtual Asset {
+ public:
+  enum class Format : uint8_t { Rgba8, Alpha8 };  // Alpha8 samples as white with that alpha
+  enum class Filter : uint8_t { Nearest, Linear };
+  enum class Wrap : uint8_t { Clamp, Repeat };
+
+  Texture() = default;
+  Texture(int width, int height, Format format = Format::Rgba8);
+  ~Texture() override;
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  static std::unique_ptr<Texture> FromImage(const Image& image);
+  // Takes the image's size and pixels (RGBA).
+  void SetImage(const Image& image);
+  // Null, with the reason in `error`, when the file cannot be read.
+  static std::unique_ptr<Texture> LoadFile(const std::string& path, std::string* error = nullptr);
+  // A 1 x 1 white texture: what an untextured material samples.
+  static Texture& White();
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  Format PixelFormat() const { return format_; }
+  const std::vector<uint8_t>& Pixels() const { return pixels_; }
+  // For writing; call MarkChanged afterwards so the GL copy follows.
+  std::vector<uint8_t>& EditPixels() { return pixels_; }
+  void MarkChanged() { ++version_; }
+
+  Filter filter = Filter::Linear;
+  Wrap wrap = Wrap::Clamp;
+  bool mipmaps = false;
+
+  // Renderer only, with a GL context current: the GL texture name, uploaded when needed.
+  unsigned GpuName();
+
+ private:
+  void ReleaseGpu();
+  int width_ = 0;
+  int height_ = 0;
+  Format format_ = Format::Rgba8;
+  std::vector<uint8_t> pixels_;
+  uint32_t version_ = 1;
+  unsigned gpuName_ = 0;
+  uint32_t gpuVersion_ = 0;
+  uint32_t gpuGeneration_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#pragma once
+#include "engine/ui/LayoutGroup.h"
+
+namespace engine {
+
+// A LayoutGroup that places its children in a row, left to right.
+class HorizontalLayout : public LayoutGroup {
+ public:
+  static void Describe(ClassBuilder<HorizontalLayout>& b) { b.Name("HorizontalLayout").Inherit<LayoutGroup>(); }
+
+ protected:
+  void Arrange() override { LayoutGroup::Arrange(0); }
+};
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+#include "engine/content/ClassBuilder.h"
+#include "engine/core/Component.h"
+#include "engine/core/Vector2.h"
+#include "engine/ui/UiBounds.h"
+#include "engine/ui/UiSpace.h"
+
+namespace engine {
+
+class Canvas;
+
+enum class UiAxis : uint8_t { Horizontal, Vertical };
+
+// The rectangle of a UI element, placed in its parent's rectangle. The anchors are fractions of
+// the parent's rectangle (0, 0: lower left; 1, 1: upper right); the element's corners sit at the
+// anchor points moved by `sizeDelta`, and `anchoredPosition` moves its pivot from the point
+// between the anchors that the pivot selects. With both anchors equal, `sizeDelta` is the size.
+// The object's local scale (x, y) scales the element and its children about the pivot; its
+// rotation and local position play no part. The parent rectangle is that of the nearest ancestor
+// with a UiRect, or the canvas at the top of the hierarchy.
+class UiRect : public Component {
+ public:
+  Vector2 anchorMin{0.5f, 0.5f};
+  Vector2 anchorMax{0.5f, 0.5f};
+  Vector2 pivot{0.5f, 0.5f};
+  Vector2 anchoredPosition;
+  Vector2 sizeDelta{100.f, 100.f};
+
+  // Own rectangle in own units, relative to the pivot.
+  UiBounds Rect() const;
+  Vector2 Size() const { return Rect().Size(); }
+  float Width() const { return Rect().Width(); }
+  float Height() const { return Rect().Height(); }
+  // Makes the element `size` long along `axis` with the anchors as they are.
+  void SetSizeWithCurrentAnchors(UiAxis axis, float size);
+  void SetAnchoredX(float x) { anchoredPosition.x = x; }
+  void SetAnchoredY(float y) { anchoredPosition.y = y; }
+
+  // Against a given parent rectangle (the layout and draw passes walk the tree top-down).
+  UiBounds RectIn(const UiBounds& parentRect) const;
+  Vector2 PivotIn(const UiBounds& parentRect) const;
+  Vector2 Scale2() const;
+
+  // The rectangle the element is placed in (see above); empty outside any canvas.
+  UiBounds ParentRect() const;
+  // The canvas at the top of this element's hierarchy, if any.
+  Canvas* RootCanvas() const;
+  // Own units to canvas units (for a screen canvas: screen pixels) and the rectangle there.
+  UiSpace CanvasSpace() const;
+  UiBounds CanvasBounds() const { return CanvasSpace().Apply(Rect()); }
+
+  static void Describe(ClassBuilder<UiRect>& b);
+
+ private:
+  const Canvas* OwnRootCanvas() const;
+};
+
+}  // namespace engine

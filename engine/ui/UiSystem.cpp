@@ -1,0 +1,412 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Dispatch.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiDragHandler.h"
+#include "engine/ui/UiGraphic.h"
+#include "engine/ui/UiMask.h"
+#include "engine/ui/UiRect.h"
+
+namespace engine {
+
+namespace {
+
+std::vector<UiSystem*>& Systems() {
+  static std::vector<UiSystem*> s;
+  return s;
+}
+
+// Visits a canvas's elements in draw order (parents before children, siblings in order) with the
+// space that maps each one's own units to layer units, its own rectangle and its masks' clip.
+template <class Visit>
+void Walk(Transform& t, const UiSpace& parentSpace, const UiBounds& parentRect, UiDrawState state, bool isRoot,
+          Visit& visit) {
+  SceneObject& o = t.Owner();
+  if (!o.ActiveInHierarchy() || o.IsDestroyed()) return;
+  UiSpace space = parentSpace;
+  UiBounds rect = parentRect;
+  const UiRect* r = isRoot ? nullptr : o.GetComponent<UiRect>();
+  if (r) {
+    rect = r->RectIn(parentRect);
+    space = parentSpace.Child(r->PivotIn(parentRect), r->Scale2());
+  }
+  visit(o, space, rect, state);
+  if (const UiMask* m = o.GetComponent<UiMask>(); m && m->IsActiveAndEnabled()) {
+    UiBounds b = space.Apply(rect);
+    state.clip = state.clipped ? state.clip.Intersect(b) : b;
+    state.clipped = true;
+  }
+  for (Transform* c : t.Children()) Walk(*c, space, rect, state, false, visit);
+}
+
+UiButton* ButtonFor(const SceneObject& o) {
+  for (const Transform* t = &o.transform; t; t = t->Parent())
+    if (UiButton* b = t->Owner().GetComponent<UiButton>(); b && b->IsActiveAndEnabled()) return b;
+  return nullptr;
+}
+
+Component* DragHandlerFor(const SceneObject& o) {
+  for (const Transform* t = &o.transform; t; t = t->Parent())
+    for (auto& c : t->Owner().Components())
+      if (dynamic_cast<UiDragHandler*>(c.get()) && c->IsActiveAndEnabled()) return c.get();
+  return nullptr;
+}
+
+std::string PointText(Vector2 p) { return Format("({0}, {1})", p.x, p.y); }
+
+}  // namespace
+
+UiSystem::UiSystem(Scene& scene) : scene_(scene) {
+  scene_.AddSystem(this);
+  Systems().push_back(this);
+}
+
+UiSystem::~UiSystem() {
+  scene_.RemoveSystem(this);
+  auto& s = Systems();
+  s.erase(std::remove(s.begin(), s.end(), this), s.end());
+}
+
+UiSystem* UiSystem::Current() {
+  auto& s = Systems();
+  Scene* current = Scene::Current();
+  for (UiSystem* u : s)
+    if (&u->scene_ == current) return u;
+  return s.empty() ? nullptr : s.back();
+}
+
+void UiSystem::UpdateLayout() { LayoutGroup::UpdateAll(scene_); }
+
+// ---- canvases and hit testing -------------------------------------------------------------------
+
+void UiSystem::CollectCanvases(bool forDrawing, const Vector2* probe) {
+  canvases_.clear();
+  const auto& all = Canvas::Active();
+  for (size_t i = 0; i < all.size(); ++i) {
+    Canvas* c = all[i];
+    if (c->GetScene() != &scene_ || c->IsDestroyed() || !c->IsRoot()) continue;
+    CanvasEntry e{c, static_cast<int>(i), 0.f, {}};
+    if (probe) {
+      if (c->mode == CanvasMode::Screen)
+        e.point = *probe;
+      else if (!LayerPointOf(*c, *probe, e.point, e.distance))
+        continue;
+    }
+    canvases_.push_back(e);
+  }
+  auto world = [](const CanvasEntry& e) { return e.canvas->mode == CanvasMode::World; };
+  if (forDrawing) {
+    // Back to front: the world canvases (the renderer depth-tests them), then screen canvases.
+    // Total orders (ties fall to the activation order), so that a plain sort, which needs no
+    // heap buffer, gives one fixed result.
+    std::sort(canvases_.begin(), canvases_.end(), [&](const CanvasEntry& a, const CanvasEntry& b) {
+      if (world(a) != world(b)) return world(a);
+      if (a.canvas->sortOrder != b.canvas->sortOrder) return a.canvas->sortOrder < b.canvas->sortOrder;
+      return a.index < b.index;
+    });
+  } else {
+    // Front to back: screen canvases over everything, the nearest world canvas next.
+    std::sort(canvases_.begin(), canvases_.end(), [&](const CanvasEntry& a, const CanvasEntry& b) {
+      if (world(a) != world(b)) return world(b);
+      if (world(a) && a.distance != b.distance) return a.distance < b.distance;
+      if (a.canvas->sortOrder != b.canvas->sortOrder) return a.canvas->sortOrder > b.canvas->sortOrder;
+      return a.index > b.index;
+    });
+  }
+}
+
+bool UiSystem::LayerPointOf(const Canvas& canvas, Vector2 screen, Vector2& out, float& distance) const {
+  Camera* cam = Camera::MainOf(&scene_);
+  if (!cam) return false;
+  Vector3 s = canvas.GetTransform().LossyScale();
+  if (s.x == 0.f || s.y == 0.f || s.z == 0.f) return false;
+  Ray ray = cam->ScreenPointToRay(screen);
+  Matrix4x4 inv = canvas.LayerToWorld().Inverse();
+  Vector3 o = inv.MultiplyPoint3x4(ray.origin);
+  Vector3 d = inv.MultiplyVector(ray.direction);
+  if (std::fabs(d.z) < 1e-9f) return false;
+  float t = -o.z / d.z;
+  if (!(t >= 0.f) || !std::isfinite(t)) return false;
+  out = {o.x + d.x * t, o.y + d.y * t};
+  distance = t;  // an affine map keeps the ray's parameter: this is the world distance
+  return true;
+}
+
+UiGraphic* UiSystem::Probe(Vector2 screen, std::vector<UiGraphic*>* all) {
+  CollectCanvases(false, &screen);
+  for (const CanvasEntry& e : canvases_) {
+    UiGraphic* top = nullptr;
+    size_t first = all ? all->size() : 0;
+    Vector2 p = e.point;
+    auto visit = [&](SceneObject& o, const UiSpace& space, const UiBounds& rect, const UiDrawState& st) {
+      for (auto& c : o.Components()) {
+        auto* g = dynamic_cast<UiGraphic*>(c.get());
+        if (!g || !g->raycastTarget || !g->IsActiveAndEnabled()) continue;
+        UiBounds b = space.Apply(rect);
+        // A shrunk-away element (zero area) takes no presses, though its edges still meet.
+        if (b.IsEmpty() || !b.Contains(p) || (st.clipped && !st.clip.Contains(p))) continue;
+        top = g;
+        if (all) all->push_back(g);
+      }
+    };
+    Canvas& canvas = *e.canvas;
+    Walk(canvas.GetTransform(), canvas.RootSpace(), canvas.RootRect(), UiDrawState{}, true, visit);
+    if (all) {
+      std::reverse(all->begin() + static_cast<long>(first), all->end());
+    } else if (top) {
+      return top;
+    }
+  }
+  return all && !all->empty() ? all->front() : nullptr;
+}
+
+UiGraphic* UiSystem::TopAt(Vector2 screen) { return Probe(screen, nullptr); }
+
+void UiSystem::RaycastAll(Vector2 screen, std::vector<UiGraphic*>& out) {
+  out.clear();
+  Probe(screen, &out);
+}
+
+SceneObject* UiSystem::ColliderObjectAt(Vector2 screen) const {
+  Camera* cam = Camera::MainOf(&scene_);
+  if (!cam) return nullptr;
+  Ray ray = cam->ScreenPointToRay(screen);
+  RayHit hit;
+  if (!PhysicsWorld::Raycast(&scene_, ray.origin, ray.direction, hit) || !hit.collider) return nullptr;
+  return &hit.collider->Owner();
+}
+
+bool UiSystem::ScreenCenterOf(const UiRect& rect, Vector2& out) const {
+  Canvas* canvas = rect.RootCanvas();
+  if (!canvas || !canvas->IsActiveAndEnabled()) return false;
+  UiBounds b = rect.CanvasBounds();
+  if (b.IsEmpty()) return false;
+  Vector2 c = b.Center();
+  if (canvas->mode == CanvasMode::Screen) {
+    out = c;
+    return true;
+  }
+  Camera* cam = Camera::MainOf(&scene_);
+  if (!cam) return false;
+  Vector3 s = cam->WorldToScreenPoint(canvas->LayerToWorld().MultiplyPoint3x4({c.x, c.y, 0.f}));
+  if (!(s.z > 0.f)) return false;
+  out = {s.x, s.y};
+  return true;
+}
+
+// ---- pointer routing ------------------------------------------------------------------------------
+
+float UiSystem::DragThreshold() const {
+  // About a tenth of a finger's width on a phone, whatever the resolution.
+  return std::max(4.f, 0.01f * static_cast<float>(std::min(Screen::Width(), Screen::Height())));
+}
+
+Component* UiSystem::DragComponent() const {
+  Component* c = dragComponent_.Get();
+  return c && c->IsActiveAndEnabled() && !c->IsDestroyed() ? c : nullptr;
+}
+
+void UiSystem::InputPhase() {
+  UpdateLayout();
+  const bool pressed = Input::PointerPressed();
+  const bool released = Input::PointerReleased();
+  const bool held = Input::PointerHeld();
+  const Vector2 pos = Input::PointerPosition();
+  // A release of the press we follow comes before a new press in the same frame.
+  if (released && pointerDown_) PointerUp(pos);
+  if (pressed) {
+    PointerDown(pos);
+    if (released && !held) PointerUp(pos);
+  } else if (pointerDown_ && held && !(pos == pointerPos_)) {
+    PointerMove(pos);
+  } else if (!pointerDown_) {
+    pointerPos_ = lastPos_ = pos;
+  }
+}
+
+void UiSystem::PointerDown(Vector2 screen, bool pressColliders) {
+  if (pointerDown_) PointerUp(pointerPos_);
+  pointerPos_ = lastPos_ = pressPos_ = screen;
+  pointerDown_ = true;
+  dragging_ = false;
+  clicked_ = false;
+  UiGraphic* top = TopAt(screen);
+  UiButton* button = top ? ButtonFor(top->Owner()) : nullptr;
+  pressButton_ = button;
+  clickEligible_ = button != nullptr;
+  if (button) button->pressed_ = true;
+  dragComponent_ = top ? DragHandlerFor(top->Owner()) : nullptr;
+  if (pressColliders)
+    if (SceneObject* hit = ColliderObjectAt(screen)) SendPointerPress(*hit);
+}
+
+void UiSystem::SendPointerPress(SceneObject& object) {
+  // Handlers may add components: walk what was there at the press.
+  pressTargets_.clear();
+  for (auto& c : object.Components()) pressTargets_.push_back(c.get());
+  for (size_t i = 0; i < pressTargets_.size(); ++i) {
+    Component* c = pressTargets_[i];
+    if (c->IsDestroyed() || !c->IsActiveAndEnabled()) continue;
+    Guarded(c, "OnPointerPress", [&] { c->OnPointerPress(); });
+  }
+}
+
+void UiSystem::PointerMove(Vector2 screen) {
+  UiPointerEvent e{screen, screen - lastPos_, pressPos_};
+  pointerPos_ = screen;
+  if (!pointerDown_) {
+    lastPos_ = screen;
+    return;
+  }
+  Component* c = DragComponent();
+  if (!c) {
+    dragging_ = false;
+  } else if (!dragging_ && Vector2::Distance(screen, pressPos_) >= DragThreshold()) {
+    dragging_ = true;
+    // A drag taken by something other than the pressed button is not a click.
+    UiButton* b = pressButton_.Get();
+    if (b && &b->Owner() != &c->Owner()) {
+      clickEligible_ = false;
+      b->pressed_ = false;
+    }
+    auto* h = dynamic_cast<UiDragHandler*>(c);
+    Guarded(c, "OnDragBegin", [&] { h->OnDragBegin(e); });
+    if ((c = DragComponent())) {
+      h = dynamic_cast<UiDragHandler*>(c);
+      Guarded(c, "OnDrag", [&] { h->OnDrag(e); });
+    }
+  } else if (dragging_) {
+    auto* h = dynamic_cast<UiDragHandler*>(c);
+    Guarded(c, "OnDrag", [&] { h->OnDrag(e); });
+  }
+  lastPos_ = screen;
+}
+
+void UiSystem::EndDrag(Vector2 screen, bool notify) {
+  Component* c = DragComponent();
+  if (dragging_ && notify && c) {
+    UiPointerEvent e{screen, screen - lastPos_, pressPos_};
+    auto* h = dynamic_cast<UiDragHandler*>(c);
+    Guarded(c, "OnDragEnd", [&] { h->OnDragEnd(e); });
+  }
+  dragging_ = false;
+  dragComponent_.Reset();
+}
+
+void UiSystem::PointerUp(Vector2 screen) {
+  if (!pointerDown_) return;
+  if (!(screen == pointerPos_)) PointerMove(screen);
+  pointerDown_ = false;
+  EndDrag(screen, true);
+  UiButton* b = pressButton_.Get();
+  pressButton_.Reset();
+  if (!b) return;
+  b->pressed_ = false;
+  if (!clickEligible_ || !b->IsInteractable()) return;
+  UiGraphic* top = TopAt(screen);
+  if (top && ButtonFor(top->Owner()) == b) clicked_ = b->Click();
+}
+
+void UiSystem::InjectTap(float x, float y) {
+  Input::InjectPointerPress(x, y);
+  Input::InjectPointerRelease(x, y);
+}
+
+UiPressResult UiSystem::PressButtonAt(std::string_view path) {
+  UiPressResult r;
+  std::string name = "press \"" + std::string(path) + "\": ";
+  SceneObject* o = scene_.Find(path);
+  if (!o || o->IsDestroyed()) return {false, name + "no object at that path", {}};
+  UiButton* b = o->GetComponent<UiButton>();
+  if (!b) return {false, name + "the object has no UiButton", {}};
+  if (!o->ActiveInHierarchy()) return {false, name + "the button is inactive", {}};
+  if (!b->Enabled()) return {false, name + "the UiButton is disabled", {}};
+  if (!b->interactable) return {false, name + "the button is not interactable", {}};
+  if (pointerDown_) return {false, name + "the pointer is held down", {}};
+  UpdateLayout();
+  const UiRect* rect = o->GetComponent<UiRect>();
+  if (!rect) return {false, name + "the button has no UiRect", {}};
+  Vector2 p;
+  if (!ScreenCenterOf(*rect, p)) return {false, name + "the button has no area on a visible canvas", {}};
+  r.point = p;
+  if (p.x < 0.f || p.y < 0.f || p.x > static_cast<float>(Screen::Width()) || p.y > static_cast<float>(Screen::Height()))
+    return {false, name + "the button lies off the screen at " + PointText(p), p};
+  UiGraphic* top = TopAt(p);
+  if (!top) return {false, name + "no raycast target of the button at " + PointText(p), p};
+  if (ButtonFor(top->Owner()) != b)
+    return {false, name + "the button is covered by \"" + top->Owner().Path() + "\" at " + PointText(p), p};
+
+  Scene* previous = Scene::Current();
+  Scene::MakeCurrent(&scene_);
+  PointerDown(p, false);
+  PointerUp(p);
+  Scene::MakeCurrent(previous);
+  if (!clicked_) return {false, name + "the press did not click", p};
+  return {true, "pressed \"" + std::string(path) + "\" at " + PointText(p), p};
+}
+
+std::string UiSystem::DescribeAt(Vector2 screen) {
+  std::string out;
+  if (UiGraphic* g = TopAt(screen)) out = "ui \"" + g->Owner().Path() + "\"";
+  if (SceneObject* o = ColliderObjectAt(screen)) out += (out.empty() ? "" : ", ") + std::string("collider \"") + o->Path() + "\"";
+  return out.empty() ? "nothing" : out;
+}
+
+// ---- drawing --------------------------------------------------------------------------------------
+
+void UiSystem::RenderPhase() { BuildDrawList(); }
+
+const UiDrawList& UiSystem::BuildDrawList() {
+  UpdateLayout();
+  drawList_.Clear();
+  drawList_.SetScreenSize(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+  CollectCanvases(true, nullptr);
+  for (const CanvasEntry& e : canvases_) {
+    Canvas& canvas = *e.canvas;
+    if (canvas.mode == CanvasMode::World)
+      drawList_.BeginWorldLayer(canvas.LayerToWorld(), canvas.sortOrder);
+    else
+      drawList_.BeginScreenLayer(canvas.sortOrder);
+    tints_.clear();
+    auto visit = [&](SceneObject& o, const UiSpace& space, const UiBounds& rect, const UiDrawState& st) {
+      const UiButton* button = o.GetComponent<UiButton>();
+      const UiGraphic* tinted = nullptr;
+      if (button && button->IsActiveAndEnabled()) {
+        tinted = button->TintedGraphic();
+        if (tinted && &tinted->Owner() != &o) {
+          tints_.emplace_back(tinted, button->CurrentTint());
+          tinted = nullptr;
+        }
+      }
+      for (auto& c : o.Components()) {
+        auto* g = dynamic_cast<UiGraphic*>(c.get());
+        if (!g || !g->IsActiveAndEnabled()) continue;
+        UiDrawState s = st;
+        if (g == tinted) {
+          s.tint = button->CurrentTint();
+        } else {
+          for (auto& [graphic, tint] : tints_)
+            if (graphic == g) s.tint = tint;
+        }
+        g->AppendTo(drawList_, space, rect, s);
+      }
+    };
+    Walk(canvas.GetTransform(), canvas.RootSpace(), canvas.RootRect(), UiDrawState{}, true, visit);
+  }
+  return drawList_;
+}
+
+}  // namespace engine

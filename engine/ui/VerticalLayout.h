@@ -1,0 +1,15 @@
+#pragma once
+#include "engine/ui/LayoutGroup.h"
+
+namespace engine {
+
+// A LayoutGroup that places its children in a column, top to bottom.
+class VerticalLayout : public LayoutGroup {
+ public:
+  static void Describe(ClassBuilder<VerticalLayout>& b) { b.Name("VerticalLayout").Inherit<LayoutGroup>(); }
+
+ protected:
+  void Arrange() override { LayoutGroup::Arrange(1); }
+};
+
+}  // namespace engine

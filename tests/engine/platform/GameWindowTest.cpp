@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "engine/platform/GameWindow.h"
+
+namespace {
+
+// Unsets a variable for the test's duration.
+class EnvUnset {
+ public:
+  explicit EnvUnset(const char* name) : name_(name) {
+    if (const char* v = std::getenv(name)) old_ = v;
+    unsetenv(name);
+  }
+  ~EnvUnset() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(GameWindow, WithoutADisplayOpenReportsTheHint) {
+  EnvUnset display("DISPLAY"), wayland("WAYLAND_DISPLAY"), driver("SDL_VIDEODRIVER");
+  engine::GameWindow window;
+  const engine::GameWindow::OpenResult r = window.Open();
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("No display"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find(engine::GameWindow::kNoDisplayHint), std::string::npos) << r.error;
+  EXPECT_FALSE(window.IsOpen());
+}
+
+}  // namespace

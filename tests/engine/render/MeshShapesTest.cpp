@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/render/MeshShapes.h"
+
+using engine::Mesh;
+using engine::MeshShapes;
+using engine::Vector3;
+
+namespace {
+
+// Every triangle of a closed convex shape faces out: its winding's normal agrees with its vertex
+// normals and points away from the centre; vertex normals are unit length and outward.
+void ExpectOutwardFacing(const Mesh& m, const std::string& name) {
+  SCOPED_TRACE(name);
+  ASSERT_FALSE(m.vertices.empty());
+  ASSERT_EQ(m.indices.size() % 3, 0u);
+  const Vector3 centre = m.GetBounds().Center();
+  int faces = 0;
+  for (size_t i = 0; i < m.indices.size(); i += 3) {
+    ASSERT_LT(m.indices[i], m.vertices.size());
+    ASSERT_LT(m.indices[i + 1], m.vertices.size());
+    ASSERT_LT(m.indices[i + 2], m.vertices.size());
+    const auto& a = m.vertices[m.indices[i]];
+    const auto& b = m.vertices[m.indices[i + 1]];
+    const auto& c = m.vertices[m.indices[i + 2]];
+    const Vector3 face = Vector3::Cross(b.position - a.position, c.position - a.position);
+    if (face.Magnitude() < 1e-7f) continue;  // the poles' collapsed triangles
+    ++faces;
+    const Vector3 mid = (a.position + b.position + c.position) / 3.f;
+    EXPECT_GT(Vector3::Dot(face, a.normal + b.normal + c.normal), 0.f) << "triangle " << i / 3;
+    EXPECT_GT(Vector3::Dot(face, mid - centre), 0.f) << "triangle " << i / 3;
+  }
+  EXPECT_GT(faces, 0);
+  for (const auto& v : m.vertices) {
+    EXPECT_NEAR(v.normal.Magnitude(), 1.f, 1e-4f);
+    EXPECT_GE(Vector3::Dot(v.normal, v.position - centre), -1e-5f);
+  }
+}
+
+void ExpectBounds(const Mesh& m, const Vector3& size) {
+  const Vector3 s = m.GetBounds().Size();
+  EXPECT_NEAR(s.x, size.x, 1e-4f);
+  EXPECT_NEAR(s.y, size.y, 1e-4f);
+  EXPECT_NEAR(s.z, size.z, 1e-4f);
+  const Vector3 c = m.GetBounds().Center();
+  EXPECT_NEAR(c.Magnitude(), 0.f, 1e-4f);
+}
+
+TEST(MeshShapes, ClosedShapesFaceOutAndHaveTheirSize) {
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<Mesh>()> make;
+    Vector3 size;
+  };
+  const Case cases[] = {
+      {"box", [] { return MeshShapes::Box({2.f, 1.f, 0.5f}); }, {2.f, 1.f, 0.5f}},
+      {"rounded box", [] { return MeshShapes::RoundedBox({2.f, 1.f, 0.5f}, 0.2f, 3); }, {2.f, 1.f, 0.5f}},
+      {"rounded box, radius past half a side", [] { return MeshShapes::RoundedBox({1.f, 1.f, 1.f}, 5.f, 2); },
+       {1.f, 1.f, 1.f}},
+      {"sphere", [] { return MeshShapes::Sphere(0.5f, 12, 8); }, {1.f, 1.f, 1.f}},
+      {"cylinder", [] { return MeshShapes::Cylinder(0.5f, 2.f, 16); }, {1.f, 2.f, 1.f}},
+      {"capsule", [] { return MeshShapes::Capsule(0.5f, 3.f, 16); }, {1.f, 3.f, 1.f}},
+      {"capsule shorter than its caps", [] { return MeshShapes::Capsule(0.5f, 0.2f, 8); }, {1.f, 1.f, 1.f}},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<Mesh> m = c.make();
+    ExpectOutwardFacing(*m, c.name);
+    SCOPED_TRACE(c.name);
+    ExpectBounds(*m, c.size);
+  }
+}
+
+TEST(MeshShapes, FlatShapesFaceTheirSide) {
+  // The quad faces a camera looking along +z (its front is -z); the plane faces up.
+  struct Flat {
+    std::unique_ptr<Mesh> m;
+    Vector3 front;
+  };
+  const Flat cases[] = {{MeshShapes::Quad(2.f, 1.f), {0, 0, -1}}, {MeshShapes::Plane(4.f, 3), {0, 1, 0}}};
+  for (const auto& [m, front] : cases) {
+    for (size_t i = 0; i < m->indices.size(); i += 3) {
+      const auto& a = m->vertices[m->indices[i]].position;
+      const Vector3 face = Vector3::Cross(m->vertices[m->indices[i + 1]].position - a, m->vertices[m->indices[i + 2]].position - a);
+      EXPECT_GT(Vector3::Dot(face, front), 0.f);
+    }
+  }
+  ExpectBounds(*cases[0].m, {2.f, 1.f, 0.f});
+  ExpectBounds(*cases[1].m, {4.f, 0.f, 4.f});
+  EXPECT_EQ(cases[1].m->TriangleCount(), 18);
+}
+
+TEST(MeshShapes, CombinePlacesPartsAndKeepsMirroredOnesFacingOut) {
+  auto box = MeshShapes::Box();
+  MeshShapes::Placement left{box.get(), engine::Matrix4x4::TRS({-2, 0, 0}, engine::Quaternion::Identity(), {1, 1, 1}),
+                        engine::Color(1, 0, 0)};
+  // Mirrored in x and stretched in y: winding and normals must be turned for it.
+  MeshShapes::Placement right{box.get(), engine::Matrix4x4::TRS({2, 0, 0}, engine::Quaternion::Identity(), {-1, 3, 1})};
+  auto merged = MeshShapes::Combine({left, right});
+  EXPECT_EQ(merged->SubMeshCount(), 1);
+  EXPECT_EQ(merged->vertices.size(), 2 * box->vertices.size());
+  EXPECT_EQ(merged->vertices.front().color, engine::Color(1, 0, 0));
+  const engine::Bounds b = merged->GetBounds();
+  EXPECT_NEAR(b.min.x, -2.5f, 1e-5f);
+  EXPECT_NEAR(b.max.x, 2.5f, 1e-5f);
+  EXPECT_NEAR(b.max.y, 1.5f, 1e-5f);
+  // Each half faces away from its own centre.
+  for (size_t i = 0; i < merged->indices.size(); i += 3) {
+    const auto& a = merged->vertices[merged->indices[i]];
+    const auto& p1 = merged->vertices[merged->indices[i + 1]].position;
+    const auto& p2 = merged->vertices[merged->indices[i + 2]].position;
+    const Vector3 face = Vector3::Cross(p1 - a.position, p2 - a.position);
+    const Vector3 centre{a.position.x < 0 ? -2.f : 2.f, 0, 0};
+    EXPECT_GT(Vector3::Dot(face, (a.position + p1 + p2) / 3.f - centre), 0.f);
+    EXPECT_GT(Vector3::Dot(face, a.normal), 0.f);
+  }
+  auto parts = MeshShapes::Combine({left, right, {nullptr}}, false);
+  ASSERT_EQ(parts->SubMeshCount(), 2);
+  EXPECT_EQ(parts->GetSubMesh(1).firstIndex, box->indices.size());
+  EXPECT_EQ(parts->GetSubMesh(7).firstIndex, parts->GetSubMesh(1).firstIndex);  // past the end: the last
+}
+
+TEST(MeshShapes, BuiltInsAreSharedByIdAndUnknownIdsAreNull) {
+  for (const char* id : {"mesh:box", "mesh:rounded-box", "mesh:sphere", "mesh:cylinder", "mesh:capsule", "mesh:quad",
+                         "mesh:plane"}) {
+    Mesh* m = MeshShapes::BuiltIn(id);
+    ASSERT_NE(m, nullptr) << id;
+    EXPECT_EQ(m, MeshShapes::BuiltIn(id));
+    EXPECT_EQ(m->id, id);
+    EXPECT_FALSE(m->GetBounds().Empty());
+  }
+  EXPECT_EQ(MeshShapes::BuiltIn("mesh:teapot"), nullptr);
+  EXPECT_EQ(MeshShapes::BuiltIn("box"), nullptr);
+}
+
+TEST(MeshShapes, RecalculateNormalsSmoothsSharedVertices) {
+  Mesh m;
+  // Two triangles folded along the x axis, sharing their edge: the shared vertices' normals lie
+  // halfway between the faces'.
+  m.vertices = {{{0, 0, 0}}, {{1, 0, 0}}, {{0, 1, 0}}, {{0, 0, 1}}};
+  m.indices = {0, 2, 1, 0, 1, 3};
+  m.RecalculateNormals();
+  const Vector3 n = m.vertices[0].normal;
+  EXPECT_NEAR(n.x, 0.f, 1e-5f);
+  EXPECT_NEAR(n.y, -0.70710678f, 1e-5f);
+  EXPECT_NEAR(n.z, -0.70710678f, 1e-5f);
+  EXPECT_NEAR(m.vertices[2].normal.z, -1.f, 1e-5f);
+  m.indices.push_back(9);  // out of range: skipped, not read
+  m.indices.push_back(0);
+  m.indices.push_back(1);
+  m.RecalculateNormals();
+  m.MarkChanged();
+  EXPECT_NEAR(m.GetBounds().Size().x, 1.f, 1e-6f);
+}
+
+}  // namespace

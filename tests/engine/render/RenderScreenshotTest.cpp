@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engine/core/SceneObject.h"
+#include "engine/platform/OffscreenContext.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DebugDraw.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/Font.h"
+#include "engine/render/Image.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshShapes.h"
+#include "engine/render/Picture.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "engine/ui/UiDrawList.h"
+#include "support/EngineFixture.h"
+#include "support/ImageCompare.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kWidth = 360, kHeight = 640;
+
+// Small fixture scenes drawn off screen and compared with pictures under data/ (made once with
+// this code and checked by eye). TR_UPDATE_REFERENCES=1 writes them anew instead of comparing.
+class RenderScreenshotTest : public testing_support::EngineFixture {
+ protected:
+  void SetUp() override {
+    std::string error;
+    if (!OffscreenContext::Shared(&error)) FAIL() << "no off-screen GL context: " << error;
+    Screen::SetSize(kWidth, kHeight);
+    auto& cam = scene.CreateObject("Main Camera");
+    cam.tag = "MainCamera";
+    cam.transform.localPosition = {0.f, 4.5f, -9.f};
+    cam.transform.LookAt({0.f, 0.5f, 0.f});
+    camera = &cam.AddComponent<Camera>();
+    camera->backgroundColor = Color(0.2f, 0.3f, 0.45f);
+    auto& sun = scene.CreateObject("Sun");
+    sun.transform.localRotation = Quaternion::Euler(50.f, -30.f, 0.f);
+    sun.AddComponent<DirectionalLight>();
+  }
+  void TearDown() override { Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight); }
+
+  Material* MakeMaterial(Color c, const char* shader = "lit") {
+    auto m = std::make_unique<Material>();
+    m->color = c;
+    m->shader = shader;
+    materials.push_back(std::move(m));
+    return materials.back().get();
+  }
+  MeshRenderer& AddMesh(const char* name, Mesh* mesh, Material* material, Vector3 position,
+                        Vector3 euler = Vector3::Zero(), Vector3 scale = Vector3::One()) {
+    auto& o = scene.CreateObject(name);
+    o.transform.localPosition = position;
+    o.transform.localRotation = Quaternion::Euler(euler);
+    o.transform.localScale = scale;
+    auto& r = o.AddComponent<MeshRenderer>();
+    r.mesh = mesh;
+    r.materials = {material};
+    return r;
+  }
+  void CompareWithReference(const Image& actual, const std::string& name) {
+    const std::string file = std::string(TR_TEST_DIR) + "/engine/render/data/" + name + ".png";
+    if (const char* update = std::getenv("TR_UPDATE_REFERENCES"); update && *update == '1') {
+      ASSERT_TRUE(actual.SavePng(file));
+      return;
+    }
+    Image expected;
+    std::string error;
+    ASSERT_TRUE(Image::Load(file, expected, &error)) << file << ": " << error;
+    // Rasterisers may differ in the last bits of a colour and along edges, never more: the
+    // smallest feature checked here (the wire's cropped end) covers well over 0.1% of the picture.
+    const auto r = testing_support::ImageCompare::Compare(expected, actual, 6, 0.001, name);
+    EXPECT_TRUE(r.match) << r.message;
+  }
+  static void ExpectColorNear(const Image& image, int x, int y, Color want, float eps) {
+    const Color c = image.ColorAt(x, y);
+    EXPECT_NEAR(c.r, want.r, eps) << "at " << x << ", " << y;
+    EXPECT_NEAR(c.g, want.g, eps) << "at " << x << ", " << y;
+    EXPECT_NEAR(c.b, want.b, eps) << "at " << x << ", " << y;
+  }
+
+  Camera* camera = nullptr;
+  std::vector<std::unique_ptr<Material>> materials;
+};
+
+TEST_F(RenderScreenshotTest, LitBoxesAndSphere) {
+  AddMesh("Ground", MeshShapes::BuiltIn("mesh:plane"), MakeMaterial(Color(0.55f, 0.55f, 0.5f)), {0, 0, 0});
+  AddMesh("Red", MeshShapes::BuiltIn("mesh:box"), MakeMaterial(Color(0.9f, 0.15f, 0.1f)), {-2.2f, 0.5f, 0.f},
+          {0, 20, 0});
+  AddMesh("Green", MeshShapes::BuiltIn("mesh:rounded-box"), MakeMaterial(Color(0.2f, 0.8f, 0.25f)), {1.2f, 0.75f, 2.5f},
+          {0, -25, 0}, {1.5f, 1.5f, 1.5f});
+  AddMesh("Blue", MeshShapes::BuiltIn("mesh:cylinder"), MakeMaterial(Color(0.2f, 0.35f, 0.95f)), {2.4f, 0.5f, -0.8f},
+          {0, 0, 0}, {1, 0.5f, 1});
+  AddMesh("Pill", MeshShapes::BuiltIn("mesh:capsule"), MakeMaterial(Color(0.85f, 0.4f, 0.9f)), {-1.6f, 0.5f, 2.5f},
+          {0, 0, 90}, {0.8f, 0.8f, 0.8f});
+  AddMesh("Ball", MeshShapes::BuiltIn("mesh:sphere"), MakeMaterial(Color(1.f, 0.85f, 0.3f)), {0.f, 0.8f, -1.5f},
+          {0, 0, 0}, {1.6f, 1.6f, 1.6f});
+  // Hidden: inactive objects and disabled renderers draw nothing.
+  AddMesh("Inactive", MeshShapes::BuiltIn("mesh:box"), MakeMaterial(Color(1, 0, 1)), {0, 2, -4}).Owner().SetActive(false);
+  AddMesh("Disabled", MeshShapes::BuiltIn("mesh:box"), MakeMaterial(Color(1, 0, 1)), {0, 3, -4}).SetEnabled(false);
+
+  Image shot;
+  std::string error;
+  ASSERT_TRUE(Screenshot::Capture(scene, kWidth, kHeight, shot, &error)) << error;
+  ASSERT_EQ(shot.Width(), kWidth);
+  ASSERT_EQ(shot.Height(), kHeight);
+  // Independent of the reference: the sky is the camera's background; each object shows where
+  // the camera maths puts it, in its own hue.
+  ExpectColorNear(shot, 2, 2, camera->backgroundColor, 0.01f);
+  auto pixelOf = [&](Vector3 world, int& x, int& y) {
+    const Vector3 s = camera->WorldToScreenPoint(world);
+    x = static_cast<int>(s.x);
+    y = kHeight - 1 - static_cast<int>(s.y);  // images count rows from the top
+  };
+  int x = 0, y = 0;
+  pixelOf({0.f, 0.8f, -1.5f}, x, y);
+  const Color ball = shot.ColorAt(x, y);
+  EXPECT_GT(ball.r, 0.6f);
+  EXPECT_GT(ball.g, 0.5f);
+  EXPECT_LT(ball.b, ball.g);
+  pixelOf({-2.2f, 0.5f, -0.5f}, x, y);
+  const Color red = shot.ColorAt(x, y);
+  EXPECT_GT(red.r, 2.f * red.g);
+  EXPECT_GT(red.r, 2.f * red.b);
+  pixelOf({0.f, 3.f, -4.5f}, x, y);  // in front of where the hidden boxes are: sky or ground
+  EXPECT_FALSE(shot.ColorAt(x, y).r > 0.9f && shot.ColorAt(x, y).b > 0.9f);
+  CompareWithReference(shot, "lit_scene");
+}
+
+TEST_F(RenderScreenshotTest, CropBlendTextSpritesDebugLinesAndUi) {
+  const bool debug = DebugDraw::Enabled();
+  DebugDraw::SetEnabled(true);
+  AddMesh("Ground", MeshShapes::BuiltIn("mesh:plane"), MakeMaterial(Color(0.5f, 0.5f, 0.5f)), {0, 0, 0});
+  // A wire charged to 40%: the crop shader cuts the box beyond u = 0.4 on each face.
+  Material* wire = MakeMaterial(Color(1.f, 0.8f, 0.1f), "crop");
+  wire->SetFloat("_CropAmount", 0.4f);
+  AddMesh("Wire", MeshShapes::BuiltIn("mesh:box"), wire, {-1.5f, 0.5f, 0.f}, {0, 0, 0}, {2.5f, 0.3f, 0.3f});
+  // A half-transparent unlit box in front of an opaque one.
+  AddMesh("Back", MeshShapes::BuiltIn("mesh:box"), MakeMaterial(Color(0.1f, 0.3f, 0.9f)), {1.8f, 0.6f, 1.f});
+  AddMesh("Glass", MeshShapes::BuiltIn("mesh:box"), MakeMaterial(Color(1.f, 0.2f, 0.2f, 0.5f), "unlit"),
+          {1.4f, 0.8f, -1.f}, {0, 30, 0}, {1.2f, 1.2f, 0.2f});
+  // A textured quad with an offset: the picture's columns move over by one.
+  Image stripImage;
+  ASSERT_TRUE(Image::Load(TR_TEST_DIR "/engine/render/data/sprites/strip.png", stripImage));
+  Picture strip(stripImage);
+  strip.filter = Texture::Filter::Nearest;
+  Material* textured = MakeMaterial(Color::White(), "unlit");
+  textured->mainTexture = &strip;
+  textured->mainTextureOffset = {0.25f, 0.f};
+  AddMesh("Poster", MeshShapes::BuiltIn("mesh:quad"), textured, {-1.5f, 2.4f, 0.5f}, {0, 0, 0}, {2.f, 1.f, 1.f});
+  // World text and a sprite.
+  auto& label = scene.CreateObject("Label");
+  label.transform.localPosition = {0.f, 3.6f, 0.f};
+  auto& text = label.AddComponent<TextMesh>();
+  text.text = "Tile Rescue\n\xE2\x80\xA2 \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // "• Привет"
+  text.size = 0.6f;
+  text.color = Color(1.f, 1.f, 0.9f);
+  auto& icon = scene.CreateObject("Icon");
+  icon.transform.localPosition = {2.f, 2.4f, 0.f};
+  auto& sprite = icon.AddComponent<SpriteRenderer>();
+  sprite.sprite = &strip;
+  strip.pixelsPerUnit = 4.f;  // 4 x 2 pixels: 1 x 0.5 units
+  DebugDraw::Line({-3, 0.05f, -2}, {3, 0.05f, -2}, Color(0, 1, 1), 0.f);
+  // Behind the camera and far off to the side: never drawn.
+  AddMesh("Behind", MeshShapes::BuiltIn("mesh:sphere"), MakeMaterial(Color(1, 0, 1)), {0.f, 4.5f, -12.f});
+  AddMesh("Aside", MeshShapes::BuiltIn("mesh:box"), MakeMaterial(Color(1, 0, 1)), {40.f, 0.f, 0.f});
+
+  // The UI over it all: a panel, a clipped bar, a radial fill and a run of text.
+  UiDrawList ui;
+  ui.SetScreenSize(kWidth, kHeight);
+  ui.BeginScreenLayer(0);
+  UiQuad panel;
+  panel.rect = {20, 20, 340, 140};
+  panel.color = Color(0.f, 0.f, 0.f, 0.6f);
+  ui.AddQuad(panel);
+  UiQuad bar;
+  bar.rect = {30, 100, 400, 130};  // runs off the panel: clipped to it
+  bar.color = Color(0.3f, 0.9f, 0.3f);
+  bar.clipped = true;
+  bar.clip = {20, 20, 340, 140};
+  ui.AddQuad(bar);
+  UiQuad dial;
+  dial.rect = {250, 30, 330, 90};
+  dial.color = Color(1.f, 0.6f, 0.f);
+  dial.fill = UiFillMethod::Radial360;
+  dial.fillOrigin = UiFillOrigin::Top;
+  dial.fillAmount = 0.7f;
+  ui.AddQuad(dial);
+  UiQuad picture;
+  picture.rect = {30, 30, 110, 70};
+  picture.sprite = &strip;
+  ui.AddQuad(picture);
+  const Font& font = *Font::Bold();
+  ui.BeginText(&font, 22.f, Color::White(), false, {});
+  float pen = 120.f;
+  for (uint32_t cp : {0x4Cu, 0x76u, 0x6Cu, 0x20u, 0x33u, 0x20u, 0x2022u, 0x20u, 0x416u}) {  // "Lvl 3 • Ж"
+    ui.AddGlyph(cp, pen, 40.f);
+    pen += font.Advance(cp, 22.f);
+  }
+
+  RenderTarget target;
+  ASSERT_TRUE(target.Resize(kWidth, kHeight));
+  Renderer renderer(scene);
+  renderer.SetTarget(target.Framebuffer(), kWidth, kHeight);
+  renderer.SetUiSource([&ui] { return &ui; });
+  renderer.Render();
+  Image shot;
+  ASSERT_TRUE(target.Read(shot));
+  DebugDraw::SetEnabled(debug);
+  EXPECT_TRUE(DebugDraw::Lines().empty());  // a line of no duration is drawn once
+  EXPECT_EQ(renderer.LastStats().meshes, 5);  // ground, wire, back, glass, poster
+
+  // Probes: the bar stops at the panel's edge; the panel darkens what is under it.
+  const Color inBar = shot.ColorAt(330, kHeight - 1 - 115);
+  EXPECT_GT(inBar.g, 0.8f);
+  const Color pastPanel = shot.ColorAt(345, kHeight - 1 - 115);
+  EXPECT_LT(pastPanel.g, pastPanel.r + 0.2f);
+  CompareWithReference(shot, "overlay_scene");
+}
+
+}  // namespace

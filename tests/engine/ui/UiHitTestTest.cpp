@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/UiInput.h"
+#include "engine/ui/UiMask.h"
+#include "engine/ui/UiFixture.h"
+
+namespace ui_test {
+namespace {
+
+using engine::UiBounds;
+
+class UiHitTest : public UiFixture {};
+
+// Where an element lands on screens of several sizes, and that presses find it exactly there.
+TEST_F(UiHitTest, AnchorsAndPivotsPlaceElementsAtEveryResolution) {
+  struct Case {
+    int w, h;
+    float match;
+    Vector2 anchorMin, anchorMax, pivot, pos, size;
+    UiBounds expected;  // screen pixels
+  };
+  const Case cases[] = {
+      // Centred, at the reference resolution and at two thirds of it.
+      {1080, 1920, 0, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {200, 100}, {440, 910, 640, 1010}},
+      {720, 1280, 0, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {200, 100}, {293.333f, 606.667f, 426.667f, 673.333f}},
+      // Pinned to the upper-right corner by its own upper-right corner, moved in.
+      {720, 1280, 0, {1, 1}, {1, 1}, {1, 1}, {-20, -40}, {100, 50}, {640, 1220, 706.667f, 1253.333f}},
+      // Stretched along the bottom tenth, 20 in from each side, lifted by 10 from its lower edge.
+      {1440, 2560, 0, {0, 0}, {1, .1f}, {.5f, 0}, {0, 10}, {-40, 0}, {26.667f, 13.333f, 1413.333f, 269.333f}},
+      // Landscape matching the height: the canvas is wider than its reference.
+      {1920, 1080, 1, {1, 0}, {1, 0}, {1, 0}, {0, 0}, {100, 100}, {1863.75f, 0, 1920, 56.25f}},
+      // Matching halfway on a narrow screen: scale sqrt(720 / 1080).
+      {720, 1920, .5f, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {200, 100}, {278.35f, 919.175f, 441.65f, 1000.825f}},
+  };
+  engine::UiImage& img = Image("Target", {});
+  engine::UiRect& r = RectOf(img.Owner());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " expected " << c.expected);
+    engine::Screen::SetSize(c.w, c.h);
+    canvas->matchWidthOrHeight = c.match;
+    r.anchorMin = c.anchorMin;
+    r.anchorMax = c.anchorMax;
+    r.pivot = c.pivot;
+    r.anchoredPosition = c.pos;
+    r.sizeDelta = c.size;
+    UiBounds b = r.CanvasBounds();
+    EXPECT_NEAR(b.xMin, c.expected.xMin, 0.01f);
+    EXPECT_NEAR(b.yMin, c.expected.yMin, 0.01f);
+    EXPECT_NEAR(b.xMax, c.expected.xMax, 0.01f);
+    EXPECT_NEAR(b.yMax, c.expected.yMax, 0.01f);
+    EXPECT_EQ(ui.TopAt(c.expected.Center()), &img);
+    EXPECT_EQ(ui.TopAt({c.expected.xMin + 0.05f, c.expected.yMax - 0.05f}), &img);
+    EXPECT_EQ(ui.TopAt({c.expected.xMin - 0.5f, c.expected.Center().y}), nullptr);
+    EXPECT_EQ(ui.TopAt({c.expected.Center().x, c.expected.yMax + 0.5f}), nullptr);
+  }
+}
+
+TEST_F(UiHitTest, ParentScaleAndMasksShapeTheHitArea) {
+  SceneObject& panel = Element("Panel", {400, 400});
+  engine::UiImage& child = Image("Child", {100, 100}, {}, &panel);
+  RectOf(child.Owner()).anchorMin = RectOf(child.Owner()).anchorMax = {1, 1};  // the panel's corner
+  RectOf(child.Owner()).pivot = {0, 0};
+  // Unscaled, the child sits just outside the panel's upper-right corner (740, 1160).
+  EXPECT_EQ(ui.TopAt({760, 1180}), &child);
+  panel.transform.localScale = {0.5f, 0.5f, 1};  // about the panel's centre (540, 960)
+  EXPECT_EQ(ui.TopAt({760, 1180}), nullptr);
+  EXPECT_EQ(ui.TopAt({650, 1070}), &child);
+  panel.transform.localScale = {0, 0, 1};  // shrunk away: nothing to press
+  EXPECT_EQ(ui.TopAt({540, 960}), nullptr);
+  panel.transform.localScale = {1, 1, 1};
+  panel.AddComponent<engine::UiMask>();
+  EXPECT_EQ(ui.TopAt({760, 1180}), nullptr);  // outside the mask
+}
+
+TEST_F(UiHitTest, LaterSiblingsAreOnTopAndNonTargetsLetPressesThrough) {
+  int back = 0, front = 0;
+  engine::UiButton& b1 = Button("Back", {300, 300}, {}, back);
+  engine::UiButton& b2 = Button("Front", {300, 300}, {100, 0}, front);
+  Tap({600, 960});  // where both overlap
+  EXPECT_EQ(back, 0);
+  EXPECT_EQ(front, 1);
+  b2.Owner().transform.SetAsFirstSibling();
+  Tap({600, 960});
+  EXPECT_EQ(back, 1);
+  EXPECT_EQ(front, 1);
+  // A label over the button takes no press unless marked as a target; the button's own label
+  // child leads to the button.
+  b2.Owner().transform.SetAsLastSibling();
+  b2.Owner().GetComponent<engine::UiImage>()->raycastTarget = false;
+  Tap({600, 960});
+  EXPECT_EQ(back, 2);
+  EXPECT_EQ(front, 1);
+  engine::UiImage& inside = Image("Icon", {50, 50}, {}, &b1.Owner());
+  EXPECT_EQ(ui.TopAt({540, 960}), &inside);
+  Tap({540, 960});
+  EXPECT_EQ(back, 3);
+}
+
+TEST_F(UiHitTest, AClickNeedsTheReleaseOverTheSameInteractableButton) {
+  int clicks = 0, other = 0;
+  engine::UiButton& b = Button("B", {200, 200}, {}, clicks);
+  Button("Other", {200, 200}, {0, 400}, other);
+  ui.PointerDown({540, 960});
+  ui.PointerUp({540, 1360});  // slid off onto another button
+  EXPECT_EQ(clicks + other, 0);
+  b.interactable = false;  // still takes the press, so nothing behind it clicks
+  int behind = 0;
+  Button("Behind", {600, 600}, {}, behind).Owner().transform.SetAsFirstSibling();
+  Tap({540, 960});
+  EXPECT_EQ(clicks + behind, 0);
+  b.interactable = true;
+  b.Owner().SetActive(false);
+  Tap({540, 960});
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(behind, 1);
+}
+
+TEST_F(UiHitTest, PressByPathRefusesWhatAFingerCouldNotPress) {
+  int a = 0, b = 0;
+  engine::UiButton& ba = Button("A", {200, 200}, {}, a);
+  engine::UiButton& bb = Button("B", {200, 200}, {0, 500}, b);
+  SceneObject& panel = scene.CreateObject("Panel");
+  // Content-bound calls run too, and removing code listeners keeps them.
+  ba.onClick.AddCall({panel, "SceneObject", "SetActive", false});
+
+  engine::UiPressResult r = ui.PressButtonAt("Canvas/A");
+  EXPECT_TRUE(r.pressed) << r.message;
+  EXPECT_EQ(a, 1);
+  EXPECT_FALSE(panel.ActiveSelf());
+  ba.onClick.RemoveAllListeners();
+  panel.SetActive(true);
+  EXPECT_TRUE(ui.PressButtonAt("Canvas/A").pressed);
+  EXPECT_EQ(a, 1);
+  EXPECT_FALSE(panel.ActiveSelf());
+
+  struct Refusal {
+    const char* path;
+    const char* reason;
+  };
+  bb.interactable = false;
+  Image("Cover", {50, 50}, {0, 0});  // over A's centre
+  const Refusal refusals[] = {
+      {"Canvas/Nothing", "no object at that path"},
+      {"Panel", "the object has no UiButton"},
+      {"Canvas/B", "the button is not interactable"},
+      {"Canvas/A", "the button is covered by \"Canvas/Cover\" at (540, 960)"},
+  };
+  for (const Refusal& f : refusals) {
+    r = ui.PressButtonAt(f.path);
+    EXPECT_FALSE(r.pressed);
+    EXPECT_EQ(r.message, std::string("press \"") + f.path + "\": " + f.reason);
+  }
+  bb.interactable = true;
+  bb.Owner().SetActive(false);
+  EXPECT_EQ(ui.PressButtonAt("Canvas/B").message, "press \"Canvas/B\": the button is inactive");
+  EXPECT_EQ(a + b, 1);
+}
+
+// A press on a collider reaches it whether or not UI lies under the pointer; its handler can ask.
+class PressProbe : public engine::Component {
+ public:
+  int presses = 0;
+  bool overUi = false;
+  void OnPointerPress() override {
+    ++presses;
+    overUi = engine::UiInput::IsPointerOverUi();
+  }
+};
+
+TEST_F(UiHitTest, PressesReachTheNearestColliderEvenUnderUi) {
+  SceneObject& cam = scene.CreateObject("Camera");
+  cam.tag = "MainCamera";
+  cam.transform.localPosition = {0, 0, -10};
+  cam.AddComponent<engine::Camera>();
+  engine::PhysicsWorld::For(scene);
+  auto box = [&](const char* name, float z) -> PressProbe& {
+    SceneObject& o = scene.CreateObject(name);
+    o.transform.localPosition = {0, 0, z};
+    o.AddComponent<engine::BoxCollider>().size = {1, 1, 1};
+    return o.AddComponent<PressProbe>();
+  };
+  PressProbe& far = box("Far", 5);
+  PressProbe& near = box("Near", 0);
+  Tap({540, 960});
+  EXPECT_EQ(near.presses, 1);
+  EXPECT_FALSE(near.overUi);
+  EXPECT_EQ(far.presses, 0);
+
+  int clicks = 0;
+  Button("Over", {300, 300}, {}, clicks);
+  Tap({540, 960});
+  EXPECT_EQ(near.presses, 2);
+  EXPECT_TRUE(near.overUi);
+  EXPECT_EQ(clicks, 1);
+  // The headless button press is the UI's alone.
+  EXPECT_TRUE(ui.PressButtonAt("Canvas/Over").pressed);
+  EXPECT_EQ(near.presses, 2);
+}
+
+TEST_F(UiHitTest, WorldCanvasesAreHitThroughTheCamera) {
+  engine::Screen::SetSize(720, 1280);
+  SceneObject& cam = scene.CreateObject("Camera");
+  cam.tag = "MainCamera";
+  cam.transform.localPosition = {0, 0, -10};
+  cam.AddComponent<engine::Camera>();
+  SceneObject& world = scene.CreateObject("Door");
+  world.transform.localPosition = {1, 0, 0};
+  world.transform.localScale = {0.01f, 0.01f, 0.01f};
+  auto& wc = world.AddComponent<engine::Canvas>();
+  wc.mode = engine::CanvasMode::World;
+  world.AddComponent<engine::UiRect>().sizeDelta = {200, 200};  // 2 x 2 world units around (1, 0, 0)
+  int clicks = 0;
+  Button("Play", {100, 100}, {}, clicks, &world);
+  Vector2 centre;
+  ASSERT_TRUE(ui.ScreenCenterOf(RectOf(*scene.Find("Door/Play")), centre));
+  engine::Vector3 expected = cam.GetComponent<engine::Camera>()->WorldToScreenPoint({1, 0, 0});
+  EXPECT_NEAR(centre.x, expected.x, 0.01f);
+  EXPECT_NEAR(centre.y, expected.y, 0.01f);
+  EXPECT_NE(ui.TopAt(centre), nullptr);
+  EXPECT_EQ(ui.TopAt({360, 640}), nullptr);  // the world origin, beside the door
+  EXPECT_TRUE(ui.PressButtonAt("Door/Play").pressed);
+  // A screen canvas lies over world canvases.
+  Image("Overlay", {2000, 3000});
+  EXPECT_EQ(ui.TopAt(centre)->Owner().name, "Overlay");
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+}  // namespace ui_test

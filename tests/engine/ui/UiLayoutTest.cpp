@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Mathf.h"
+#include "engine/ui/HorizontalLayout.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/UiMask.h"
+#include "engine/ui/VerticalLayout.h"
+#include "engine/ui/UiFixture.h"
+
+namespace ui_test {
+namespace {
+
+using engine::UiAlignment;
+using engine::UiBounds;
+
+class UiLayoutTest : public UiFixture {
+ protected:
+  // The child's rectangle in its parent's own units.
+  UiBounds InParent(SceneObject& child) {
+    engine::UiRect& r = RectOf(child);
+    UiBounds parent = r.ParentRect();
+    Vector2 p = r.PivotIn(parent);
+    UiBounds own = r.RectIn(parent);
+    return {p.x + own.xMin, p.y + own.yMin, p.x + own.xMax, p.y + own.yMax};
+  }
+};
+
+TEST_F(UiLayoutTest, VerticalLayoutStacksChildrenWithPaddingSpacingAndAlignment) {
+  SceneObject& list = Element("List", {400, 1000});  // own units: -200..200, -500..500
+  auto& v = list.AddComponent<engine::VerticalLayout>();
+  v.paddingTop = 10;
+  v.paddingLeft = 20;
+  v.paddingRight = 40;
+  v.spacing = 5;
+  SceneObject& a = Element("A", {100, 50}, {}, &list);
+  SceneObject& hidden = Element("Hidden", {100, 500}, {}, &list);
+  SceneObject& b = Element("B", {200, 80}, {}, &list);
+  RectOf(b).pivot = {0, 0};  // pivots do not move the slot
+  hidden.SetActive(false);
+
+  struct Case {
+    UiAlignment align;
+    bool controlWidth;
+    UiBounds a, b;
+  };
+  const Case cases[] = {
+      {UiAlignment::TopLeft, false, {-180, 440, -80, 490}, {-180, 355, 20, 435}},
+      {UiAlignment::Top, false, {-60, 440, 40, 490}, {-110, 355, 90, 435}},  // centred in the inner 340
+      {UiAlignment::BottomRight, false, {60, -415, 160, -365}, {-40, -500, 160, -420}},
+      {UiAlignment::TopLeft, true, {-180, 440, 160, 490}, {-180, 355, 160, 435}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.align));
+    v.childAlignment = c.align;
+    v.controlChildWidth = c.controlWidth;
+    RectOf(a).sizeDelta = {100, 50};
+    RectOf(b).sizeDelta = {200, 80};
+    v.ForceLayoutUpdate();
+    EXPECT_EQ(InParent(a), c.a);
+    EXPECT_EQ(InParent(b), c.b);
+  }
+}
+
+TEST_F(UiLayoutTest, FittedContentFollowsItsChildrenOnceUpdated) {
+  SceneObject& row = Element("Row", {0, 120});
+  auto& h = row.AddComponent<engine::HorizontalLayout>();
+  h.spacing = 10;
+  h.paddingLeft = h.paddingRight = 5;
+  h.fitToContent = true;
+  h.controlChildHeight = true;
+  h.childAlignment = UiAlignment::Center;
+  SceneObject& a = Element("A", {100, 10}, {}, &row);
+  Element("B", {200, 10}, {}, &row);
+  h.ForceLayoutUpdate();
+  EXPECT_FLOAT_EQ(RectOf(row).Width(), 5 + 100 + 10 + 200 + 5);
+  EXPECT_FLOAT_EQ(RectOf(a).Height(), 120);  // controlled across the row
+  EXPECT_EQ(InParent(a), (UiBounds{-155, -60, -55, 60}));
+
+  // A child added later counts from the next update on (or at once, when forced).
+  Element("C", {50, 10}, {}, &row);
+  EXPECT_FLOAT_EQ(RectOf(row).Width(), 320);
+  engine::Canvas::ForceUpdateAll();
+  EXPECT_FLOAT_EQ(RectOf(row).Width(), 380);
+  // Nested: a fitted column of fitted rows.
+  SceneObject& column = Element("Column", {500, 0});
+  auto& v = column.AddComponent<engine::VerticalLayout>();
+  v.fitToContent = true;
+  row.transform.SetParent(&column.transform, false);
+  Frames(1);
+  EXPECT_FLOAT_EQ(RectOf(column).Height(), 120);
+}
+
+class ScrollViewTest : public UiLayoutTest {
+ protected:
+  // A 500-high viewport over a column of `rows` rows of 200, the content anchored at the top.
+  void Build(int rows) {
+    SceneObject& view = Element("Scroll", {600, 500});
+    view.AddComponent<engine::UiImage>();
+    view.AddComponent<engine::UiMask>();
+    scroll = &view.AddComponent<engine::ScrollView>();
+    SceneObject& content = Element("Content", {0, 0}, {}, &view);
+    engine::UiRect& cr = RectOf(content);
+    cr.anchorMin = {0, 1};
+    cr.anchorMax = {1, 1};
+    cr.pivot = {0.5f, 1};
+    auto& v = content.AddComponent<engine::VerticalLayout>();
+    v.fitToContent = true;
+    v.controlChildWidth = true;
+    for (int i = 0; i < rows; ++i) {
+      SceneObject& row = Element("Row", {0, 200}, {}, &content);
+      RectOf(row).pivot = {0.5f, 0};
+      this->rows.push_back(&RectOf(row));
+    }
+    scroll->content = &cr;
+    engine::Canvas::ForceUpdateAll();
+  }
+  engine::ScrollView* scroll = nullptr;
+  std::vector<engine::UiRect*> rows;
+};
+
+TEST_F(ScrollViewTest, NormalisedPositionRunsFromTopToBottomAndReadsBack) {
+  Build(6);  // 1200 of content, 700 of it hidden
+  struct Case {
+    float value;
+    float contentTop;  // in the viewport's units (its top is 250)
+  };
+  const Case cases[] = {{1, 250}, {0, 950}, {0.5f, 600}, {0.25f, 775}};
+  for (const Case& c : cases) {
+    scroll->SetVerticalNormalizedPosition(c.value);
+    EXPECT_NEAR(scroll->ContentBounds().yMax, c.contentTop, 1e-3f) << c.value;
+    EXPECT_NEAR(scroll->VerticalNormalizedPosition(), c.value, 1e-5f);
+  }
+  // Bringing row 3 to the middle: its anchored y and height give its depth below the top.
+  float y = rows[3]->anchoredPosition.y, h = rows[3]->Height();
+  EXPECT_FLOAT_EQ(y, -800);
+  float hc = scroll->ContentBounds().Height(), hv = scroll->ViewBounds().Height();
+  scroll->SetVerticalNormalizedPosition(1 - engine::Mathf::Clamp01((-y - h / 2 - hv / 2) / (hc - hv)));
+  EXPECT_NEAR(rows[3]->CanvasBounds().Center().y, 960, 1e-2f);  // the viewport's middle
+
+  // Rows scrolled out of the viewport are clipped away from presses.
+  auto& last = rows[5]->Owner().AddComponent<engine::UiImage>();
+  scroll->SetVerticalNormalizedPosition(0);
+  EXPECT_EQ(ui.TopAt({540, 810}), &last);
+  scroll->SetVerticalNormalizedPosition(1);
+  EXPECT_NEAR(rows[5]->CanvasBounds().Center().y, 110, 1e-2f);
+  EXPECT_EQ(ui.TopAt({540, 110}), nullptr);
+}
+
+TEST_F(ScrollViewTest, ShortContentStaysAtTheTop) {
+  Build(2);
+  scroll->SetVerticalNormalizedPosition(1);
+  EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1);
+  EXPECT_NEAR(scroll->ContentBounds().yMax, scroll->ViewBounds().yMax, 1e-3f);
+  // A drag cannot move it away.
+  ui.PointerDown({540, 960});
+  ui.PointerMove({540, 1200});
+  ui.PointerUp({540, 1200});
+  EXPECT_NEAR(scroll->ContentBounds().yMax, scroll->ViewBounds().yMax, 1e-3f);
+}
+
+TEST_F(ScrollViewTest, DraggingScrollsWithinTheEndsAndCancelsAClick) {
+  Build(6);
+  scroll->SetVerticalNormalizedPosition(1);
+  int clicks = 0;
+  Button("Press", {100, 100}, {}, clicks, &rows[0]->Owner());
+  ui.PointerDown({540, 1110});  // on the button in the first row
+  ui.PointerMove({540, 1120});  // within the drag threshold: still a press
+  EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 1, 1e-5f);
+  ui.PointerMove({540, 1130});  // the drag begins here, the content following from the press
+  ui.PointerMove({540, 1230});
+  EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 1 - 120.f / 700.f, 1e-4f);
+  ui.PointerUp({540, 1230});
+  EXPECT_EQ(clicks, 0);
+  ui.PointerDown({540, 960});
+  ui.PointerMove({540, 5000});  // far past the end
+  ui.PointerUp({540, 5000});
+  EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 0, 1e-4f);
+  // Released while moving, the content glides on, slows and stops at the end.
+  scroll->SetVerticalNormalizedPosition(1);
+  ui.PointerDown({540, 960});
+  for (int i = 1; i <= 4; ++i) {
+    Frames(1);
+    ui.PointerMove({540, 960.f + 20.f * static_cast<float>(i)});
+  }
+  ui.PointerUp({540, 1040});
+  float released = scroll->VerticalNormalizedPosition();
+  Frames(10);
+  EXPECT_LT(scroll->VerticalNormalizedPosition(), released);
+  Frames(1200);
+  EXPECT_EQ(scroll->Velocity(), 0);
+  EXPECT_GE(scroll->VerticalNormalizedPosition(), 0);
+}
+
+}  // namespace
+}  // namespace ui_test
