@@ -63,6 +63,14 @@ class Scene {
         if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
     return out;
   }
+  // The same into a list the caller keeps, so that a per-frame walk allocates nothing.
+  template <class T>
+  void CollectObjectsByType(std::vector<T*>& out, bool includeInactive = false) const {
+    out.clear();
+    for (Component* c : components_)
+      if (!c->destroyPending_ && (includeInactive || c->Owner().ActiveInHierarchy()))
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+  }
   template <class T>
   T* FindObjectByType(bool includeInactive = false) const {
     for (Component* c : components_)

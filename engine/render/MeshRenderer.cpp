@@ -20,6 +20,7 @@ void MeshRenderer::Describe(ClassBuilder<MeshRenderer>& b) {
   b.Name("MeshRenderer").Field("mesh", &MeshRenderer::mesh).Field("materials", &MeshRenderer::materials);
 }
 
+MeshRenderer::MeshRenderer() = default;
 MeshRenderer::~MeshRenderer() { std::erase(ActiveRenderers(), this); }
 
 void MeshRenderer::OnActivated() {

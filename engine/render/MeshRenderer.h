@@ -22,6 +22,8 @@ class MeshRenderer : public Component {
   std::vector<Material*> materials;  // shared
 
   static void Describe(ClassBuilder<MeshRenderer>& b);
+  // Out of line, so that adding one never needs Material's definition.
+  MeshRenderer();
   ~MeshRenderer() override;
 
   // The renderer's own copy of material `index`, made on the first call (null without one).

@@ -16,6 +16,7 @@
 #include "engine/render/Font.h"
 #include "engine/render/GpuContext.h"
 #include "engine/render/Material.h"
+#include "engine/anim/ParticleBurst.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -248,6 +249,7 @@ void Renderer::Render() {
         DrawText(item);
       ++i;
     }
+    DrawParticles(*camera);
     EndBatch();
     DrawDebugLines();
   }
@@ -488,6 +490,44 @@ void Renderer::DrawText(const Item& item) {
     const auto c = corner(g.x1, g.y1, g.u1, g.v1), d = corner(g.x0, g.y1, g.u0, g.v1);
     batch_.AddTriangle(a, b, c);
     batch_.AddTriangle(a, c, d);
+  }
+}
+
+void Renderer::DrawParticles(const Camera& camera) {
+  scene_.CollectObjectsByType(bursts_);
+  if (bursts_.empty()) return;
+  const Transform& eye = camera.GetTransform();
+  const Vector3 right = eye.Right(), up = eye.Up(), toEye = -eye.Forward();
+  // Lambert shading on the CPU, so that particles go through the sprite batch.
+  auto shade = [&](Color c, const Vector3& normal) {
+    const float lambert = std::max(0.f, Vector3::Dot(normal, -lightDirection_));
+    return Color{c.r * (ambient.r + lightColor_.r * lambert), c.g * (ambient.g + lightColor_.g * lambert),
+                 c.b * (ambient.b + lightColor_.b * lambert), c.a};
+  };
+  auto quad = [&](const Vector3& centre, const Vector3& a, const Vector3& b, const Color& c) {
+    auto v = [&](const Vector3& p) { return QuadBatch::MakeVertex(p.x, p.y, p.z, 0.f, 0.f, c); };
+    const auto p0 = v(centre - a - b), p1 = v(centre + a - b), p2 = v(centre + a + b), p3 = v(centre - a + b);
+    batch_.AddTriangle(p0, p1, p2);
+    batch_.AddTriangle(p0, p2, p3);
+  };
+  for (ParticleBurst* burst : bursts_) {
+    if (burst->Particles().empty()) continue;
+    if (!batchOpen_) BeginBatch(viewProjection_);
+    batch_.SetTexture(0);
+    for (const Particle& p : burst->Particles()) {
+      const float half = burst->SizeOf(p) * 0.5f;
+      const Color color = burst->ColorOf(p);
+      if (!burst->boxes) {
+        quad(p.position, right * half, up * half, shade(color, toEye));
+        continue;
+      }
+      static const Vector3 kAxes[3] = {Vector3::Right(), Vector3::Up(), Vector3::Forward()};
+      for (int axis = 0; axis < 3; ++axis) {
+        const Vector3 n = kAxes[axis], a = kAxes[(axis + 1) % 3] * half, b = kAxes[(axis + 2) % 3] * half;
+        for (float side : {1.f, -1.f})
+          if (Vector3::Dot(n * side, toEye) > 0.f) quad(p.position + n * (side * half), a, b, shade(color, n * side));
+      }
+    }
   }
 }
 

@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class ParticleBurst;
+
 class Camera;
 class Material;
 class MeshRenderer;
@@ -89,6 +91,8 @@ class Renderer : public FrameSystem {
   void BeginBatch(const Matrix4x4& viewProjection);
   void EndBatch();
   void DrawDebugLines();
+  // Live particles of every burst: lit quads facing the camera, or lit cubes.
+  void DrawParticles(const Camera& camera);
   void EmitQuad(const UiQuad& quad, const UiDrawLayer& layer);
   void EmitText(const UiTextRun& run, const UiDrawList& list, const UiDrawLayer& layer);
   // A convex polygon in layer units, clipped when asked, textured by mapping `rect` onto `uv`.
@@ -119,6 +123,7 @@ class Renderer : public FrameSystem {
   std::vector<MeshRenderer*> meshRenderers_;
   std::vector<SpriteRenderer*> sprites_;
   std::vector<TextMesh*> texts_;
+  std::vector<ParticleBurst*> bursts_;
   std::vector<TextMesh::PlacedGlyph> glyphs_;
   std::vector<float> instanceData_;  // per mesh drawn: model matrix, normal matrix
   unsigned instanceBuffer_ = 0;

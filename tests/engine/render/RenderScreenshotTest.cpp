@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/anim/ParticleBurst.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/OffscreenContext.h"
 #include "engine/platform/Screen.h"
@@ -227,6 +228,34 @@ TEST_F(RenderScreenshotTest, CropBlendTextSpritesDebugLinesAndUi) {
   const Color pastPanel = shot.ColorAt(345, kHeight - 1 - 115);
   EXPECT_LT(pastPanel.g, pastPanel.r + 0.2f);
   CompareWithReference(shot, "overlay_scene");
+}
+
+}  // namespace
+
+namespace {
+
+// Particles are drawn: a still, large red burst in front of the camera shows where it is.
+TEST_F(RenderScreenshotTest, ParticlesAreDrawnAsQuadsAndBoxes) {
+  for (bool boxes : {false, true}) {
+    auto& fx = scene.CreateObject(boxes ? "Boxes" : "Quads");
+    fx.transform.localPosition = {0.f, 0.5f, 0.f};
+    auto& burst = fx.AddComponent<ParticleBurst>();
+    burst.boxes = boxes;
+    burst.speedMin = burst.speedMax = 0.f;
+    burst.lifetimeMin = burst.lifetimeMax = 10.f;
+    burst.sizeStart = burst.sizeEnd = 2.f;
+    burst.colorStart = burst.colorEnd = Color(1.f, 0.f, 0.f, 1.f);
+    Frames(3);
+    ASSERT_FALSE(burst.Particles().empty());
+    Image shot;
+    ASSERT_TRUE(Screenshot::Capture(scene, kWidth, kHeight, shot));
+    Vector3 p = camera->WorldToScreenPoint(fx.transform.Position());
+    Color c = shot.ColorAt(static_cast<int>(p.x), static_cast<int>(p.y));
+    EXPECT_GT(c.r, 0.3f) << (boxes ? "boxes" : "quads");
+    EXPECT_LT(c.g, 0.1f) << (boxes ? "boxes" : "quads");
+    scene.Destroy(fx);
+    Frames(1);
+  }
 }
 
 }  // namespace
