@@ -1,7 +1,71 @@
 #include "game/GameRegistry.h"
 
+#include "engine/content/ClassBuilder.h"
+#include "game/economy/BonusAvailabilityManager.h"
+#include "game/economy/BonusButtonManager.h"
+#include "game/economy/CardComponent.h"
+#include "game/economy/Coins.h"
+#include "game/economy/CoinDrop.h"
+#include "game/field/ClickDetector.h"
+#include "game/field/FlyTile.h"
+#include "game/field/FlyTilePool.h"
+#include "game/field/Lock.h"
+#include "game/field/LockColor.h"
+#include "game/field/LockRegistry.h"
+#include "game/field/TileConfig.h"
+#include "game/field/TileItem.h"
+#include "game/field/TileItemVisual.h"
+#include "game/field/TileFieldGenerator.h"
+#include "game/progress/AnimationEvent.h"
+#include "game/progress/Billboard.h"
+#include "game/progress/ChapterPopup.h"
+#include "game/progress/DifficultyManager.h"
+#include "game/progress/GameController.h"
+#include "game/progress/LevelConfig.h"
+#include "game/progress/TutorialManager.h"
+#include "game/progress/VillainInfo.h"
+#include "game/progress/VillainsProgress.h"
+#include "game/rescue/HumanManager.h"
+#include "game/rescue/PatienceManager.h"
+#include "game/rescue/Stickman.h"
+#include "game/rescue/TimerLinkManager.h"
+
 namespace game {
 
-void RegisterGameClasses() {}
+void RegisterGameClasses() {
+  using engine::RegisterClass;
+  // Level flow and progression.
+  RegisterClass<LevelConfig>();
+  RegisterClass<GameController>();
+  RegisterClass<DifficultyManager>();
+  RegisterClass<TutorialManager>();
+  RegisterClass<ChapterPopup>();
+  RegisterClass<VillainsProgress>();
+  RegisterClass<VillainInfo>();
+  RegisterClass<AnimationEvent>();
+  RegisterClass<Billboard>();
+  // Tile field and locks.
+  RegisterClass<TileFieldGenerator>();
+  RegisterClass<LockRegistry>();
+  RegisterClass<TileConfig>();
+  RegisterClass<TileItem>();
+  RegisterClass<TileItemVisual>();
+  RegisterClass<ClickDetector>();
+  RegisterClass<FlyTile>();
+  RegisterClass<FlyTilePool>();
+  RegisterClass<Lock>();
+  RegisterClass<LockColor>();
+  RegisterClass<Stickman>();
+  RegisterClass<CoinDrop>();
+  // Humans, patience and rooms.
+  RegisterClass<HumanManager>();
+  RegisterClass<PatienceManager>();
+  RegisterClass<TimerLinkManager>();
+  // Coins and bonuses.
+  RegisterClass<Coins>();
+  RegisterClass<BonusButtonManager>();
+  RegisterClass<BonusAvailabilityManager>();
+  RegisterClass<CardComponent>();
+}
 
 }  // namespace game

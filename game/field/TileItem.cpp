@@ -1,0 +1,43 @@
+#include "game/field/TileItem.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/SceneObject.h"
+#include "game/field/TileConfig.h"
+#include "game/field/TileItemVisual.h"
+
+namespace game {
+
+void TileItem::Describe(engine::ClassBuilder<TileItem>& b) {
+  b.Name("TileItem")
+      .Field("smoothTile", &TileItem::smoothTile)
+      .Field("itemVisual", &TileItem::itemVisual)
+      .Field("tileConfig", &TileItem::tileConfig);
+}
+
+bool TileItem::SetType(const std::string& newType) {
+  if (newType.empty() || !tileConfig || !tileConfig->HasTileType(newType)) return false;
+  TileType = newType;
+  if (!smoothTile || !itemVisual) return true;
+  if (engine::Mesh* mesh = tileConfig->GetMeshForTileType(newType)) itemVisual->UpdateVisual(mesh, newType);
+  return true;
+}
+
+void TileItem::OnActivated() {
+  if (engine::SceneObject* visual = smoothTile.Get()) {
+    visual->SetActive(true);
+    // Measured where the tile is now, before the caller moves it to its cell.
+    const engine::Transform& t = GetTransform();
+    visual->transform.SetPosition(t.Position() - t.Forward() * kVisualStartDistance);
+    visual->transform.SetRotation(t.Rotation());
+  }
+  if (TileItemVisual* v = itemVisual.Get()) v->Restart();
+}
+
+void TileItem::OnDeactivated() {
+  if (engine::SceneObject* visual = smoothTile.Get()) visual->SetActive(false);
+}
+
+void TileItem::DumpState(nlohmann::json& out) const { out["tileType"] = TileType; }
+
+}  // namespace game

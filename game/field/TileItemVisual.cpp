@@ -1,0 +1,74 @@
+#include "game/field/TileItemVisual.h"
+
+#include "engine/core/Mathf.h"
+#include "engine/core/Quaternion.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/progress/GameController.h"
+
+namespace game {
+
+void TileItemVisual::Describe(engine::ClassBuilder<TileItemVisual>& b) {
+  b.Name("TileItemVisual")
+      .Field("meshFilter", &TileItemVisual::meshFilter)
+      .Field("targetTile", &TileItemVisual::targetTile)
+      .Method("Restart", &TileItemVisual::Restart);
+}
+
+void TileItemVisual::OnFirstFrame() {
+  GetTransform().SetParent(&GameController::Instance->tilesVisualContainer->transform, true);
+  CheckPosition();
+}
+
+void TileItemVisual::Restart() {
+  moveOn = false;
+  CheckPosition();
+}
+
+void TileItemVisual::CheckPosition() {
+  engine::Transform* target = targetTile.Get();
+  if (!target) return;
+  if (engine::Vector3::Distance(GetTransform().Position(), target->Position()) >= positionThreshold)
+    StartRoutine(WaitThenMove());
+}
+
+// Earlier waits are not cancelled: each one switches following on when it ends.
+engine::Routine TileItemVisual::WaitThenMove() {
+  co_await engine::WaitSeconds(moveDelay);
+  moveOn = true;
+}
+
+void TileItemVisual::OnFrame() {
+  if (!moveOn) return;
+  engine::Transform* target = targetTile.Get();
+  if (!target) return;
+  const float f = engine::Mathf::Clamp01(engine::Time::deltaTime * moveSpeed);
+  engine::Transform& t = GetTransform();
+  const engine::Vector3 here = t.Position();
+  const engine::Vector3 goal = target->Position();
+  // Across the column at once, along it and in height with a lag.
+  const engine::Vector3 next(goal.x, engine::Mathf::Lerp(here.y, goal.y, f), engine::Mathf::Lerp(here.z, goal.z, f));
+  t.SetPosition(next);
+  if (engine::Vector3::Distance(next, goal) < positionThreshold) moveOn = false;
+}
+
+void TileItemVisual::UpdateVisual(engine::Mesh* newMesh, const std::string&) { StartRoutine(Spin(newMesh)); }
+
+engine::Routine TileItemVisual::Spin(engine::Mesh* newMesh) {
+  float elapsed = 0.f;
+  bool swapped = false;
+  while (elapsed < kSpinDuration) {
+    GetTransform().SetRotation(engine::Quaternion::AngleAxis(elapsed / kSpinDuration * 360.f, engine::Vector3::Forward()));
+    if (!swapped && elapsed >= kSpinDuration / 2.f) {
+      if (engine::MeshRenderer* renderer = meshFilter.Get(); renderer && newMesh) renderer->mesh = newMesh;
+      swapped = true;
+    }
+    elapsed += engine::Time::deltaTime;
+    co_await engine::NextFrame();
+  }
+  GetTransform().SetRotation(engine::Quaternion::Identity());
+}
+
+}  // namespace game

@@ -1,0 +1,46 @@
+#pragma once
+#include <string>
+
+#include "engine/content/ClassBuilder.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/timing/Routine.h"
+
+namespace engine {
+class Mesh;
+class MeshRenderer;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+// What the player sees of a field tile: lives under the scene's visuals container and follows its
+// tile with a delay, so tiles seem to glide in and down their columns; a type change shows as a
+// spin that swaps the mesh at the half turn.
+class TileItemVisual : public engine::Component {
+ public:
+  static constexpr float kSpinDuration = 0.4f;
+
+  engine::Ref<engine::MeshRenderer> meshFilter;
+  engine::Ref<engine::Transform> targetTile;
+  bool moveOn = false;
+  // Not editable: the glide is the same for every tile.
+  float moveDelay = 0.3f;
+  float moveSpeed = 10.f;
+  float positionThreshold = 0.01f;
+
+  // Holds still, then follows again once the wait is over (when it is not at its tile already).
+  void Restart();
+  void UpdateVisual(engine::Mesh* newMesh, const std::string& newTileType);
+
+  void OnFirstFrame() override;
+  void OnFrame() override;
+  static void Describe(engine::ClassBuilder<TileItemVisual>& b);
+
+ private:
+  void CheckPosition();
+  engine::Routine WaitThenMove();
+  engine::Routine Spin(engine::Mesh* newMesh);
+};
+
+}  // namespace game
