@@ -5,10 +5,7 @@
 
 #include "app/ClassSetup.h"
 #include "app/EditorCommands.h"
-#if __has_include("app/GameScenarioVerbs.h")
 #include "app/GameScenarioVerbs.h"
-#define TR_HAS_GAME_VERBS 1
-#endif
 #include "app/ScenarioRunner.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/ContentError.h"
@@ -109,9 +106,7 @@ int GameApp::RunScript(bool withScreenshot) {
     runner.Frames(1);
     return "";
   });
-#ifdef TR_HAS_GAME_VERBS
   AddGameVerbs(runner);
-#endif
   int status = 0;
   if (!options_.script.empty()) {
     status = runner.RunFile(options_.script);
