@@ -89,8 +89,20 @@ Transform* StateAnimator::TargetOf(size_t track) {
 
 void StateAnimator::OnFirstFrame() {
   if (current_ >= 0 || states.empty()) return;
+  EnterDefaultState();
+}
+
+void StateAnimator::EnterDefaultState() {
   if (defaultState.empty() || !Play(defaultState)) Enter(0);
 }
+
+void StateAnimator::OnActivated() {
+  if (!wasDeactivated_ || states.empty()) return;
+  wasDeactivated_ = false;
+  EnterDefaultState();
+}
+
+void StateAnimator::OnDeactivated() { wasDeactivated_ = true; }
 
 void StateAnimator::OnFrame() { Advance(Time::deltaTime); }
 

@@ -53,6 +53,9 @@ class StateAnimator : public Component {
   float speed = 1.f;
 
   void OnFirstFrame() override;
+  // Switched on again, it starts over from its default state, as it did the first time.
+  void OnActivated() override;
+  void OnDeactivated() override;
   void OnFrame() override;
   void DumpState(nlohmann::json& out) const override;
 
@@ -73,6 +76,8 @@ class StateAnimator : public Component {
   bool IsFinished() const;
 
  private:
+  void EnterDefaultState();
+  bool wasDeactivated_ = false;
   struct Target {
     Transform* transform = nullptr;
     std::weak_ptr<char> alive;

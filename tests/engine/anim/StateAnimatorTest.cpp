@@ -223,3 +223,24 @@ TEST_F(StateAnimatorTest, LoadsStatesFromContentAndDumpsTheCurrentOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A label that hides itself at the end of its one-shot clip shows for the whole clip each time it
+// is switched on again: re-activation starts the default state over.
+TEST_F(StateAnimatorTest, SwitchedOnAgainItStartsOverFromTheDefaultState) {
+  AnimState show = State("show", 0.5f, false);
+  show.tracks.push_back(
+      Track("", TrackProperty::Active, {{0.f, AnimValue::Of(true)}, {0.5f, AnimValue::Of(false)}}));
+  animator->states = {show};
+  for (int round = 0; round < 2; ++round) {
+    object.SetActive(true);
+    Frames(30);
+    EXPECT_TRUE(object.ActiveSelf()) << round;
+    EXPECT_NEAR(animator->StateTime(), 30 * kStep, 1e-4f) << round;
+    Frames(40);
+    EXPECT_FALSE(object.ActiveSelf()) << round;
+  }
+}
+
+}  // namespace
