@@ -1,5 +1,9 @@
 #include "engine/render/MeshShapes.h"
 
+#include "engine/content/FieldTraits.h"
+#include "engine/content/LoadContext.h"
+#include "engine/render/MeshPart.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -263,6 +267,29 @@ Mesh* MeshShapes::BuiltIn(std::string_view id) {
   Mesh* raw = m.get();
   cache.emplace(std::string(id), std::move(m));
   return raw;
+}
+
+std::unique_ptr<Asset> MeshShapes::LoadCombined(const nlohmann::json& document, LoadContext& ctx, AssetDatabase&) {
+  ctx.CheckKeys(document, {"class", "parts"});
+  const nlohmann::json* partsJson = LoadContext::Member(document, "parts");
+  if (!partsJson) ctx.Fail("missing \"parts\"");
+  std::vector<MeshPart> parts;
+  {
+    LoadScope scope(ctx, "parts");
+    FieldTraits<std::vector<MeshPart>>::Load(*partsJson, parts, ctx);
+    if (parts.empty()) ctx.Fail("a mesh needs at least one part");
+  }
+  std::vector<Placement> placements;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const MeshPart& p = parts[i];
+    if (!p.mesh) {
+      LoadScope scope(ctx, "parts");
+      LoadScope item(ctx, std::to_string(i));
+      ctx.Fail("a part needs a mesh");
+    }
+    placements.push_back({p.mesh, Matrix4x4::TRS(p.position, Quaternion::Euler(p.rotation), p.scale), p.color});
+  }
+  return Combine(placements, true);
 }
 
 }  // namespace engine

@@ -6,6 +6,12 @@
 #include "engine/core/Color.h"
 #include "engine/core/Matrix4x4.h"
 #include "engine/render/Mesh.h"
+#include <nlohmann/json_fwd.hpp>
+
+namespace engine {
+class AssetDatabase;
+class LoadContext;
+}
 
 namespace engine {
 
@@ -46,6 +52,11 @@ class MeshShapes {
   // "mesh:cylinder", "mesh:capsule", "mesh:quad", "mesh:plane" (the default sizes above). Null for
   // any other id. They live for the whole run.
   static Mesh* BuiltIn(std::string_view id);
+
+  // A mesh combined in content, one sub-mesh for all its parts:
+  //   {"class": "Mesh", "parts": [{"mesh": "mesh:rounded-box", "position": [0, 0, 0],
+  //                                "rotation": [0, 45, 0], "scale": [1, 0.4, 1], "color": "#E53935"}]}
+  static std::unique_ptr<Asset> LoadCombined(const nlohmann::json& document, LoadContext& ctx, AssetDatabase& db);
 };
 
 }  // namespace engine

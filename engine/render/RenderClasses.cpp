@@ -36,6 +36,7 @@ void RegisterRenderAssets(AssetDatabase& db) {
     if (!f) throw ContentError(file, "", error);
     return f;
   });
+  db.RegisterKind("Mesh", &MeshShapes::LoadCombined);
   for (const char* id : {"mesh:box", "mesh:rounded-box", "mesh:sphere", "mesh:cylinder", "mesh:capsule", "mesh:quad",
                          "mesh:plane"})
     if (!db.Find(id)) db.Add(id, std::make_unique<Mesh>(*MeshShapes::BuiltIn(id)));

@@ -156,3 +156,27 @@ TEST(MeshShapes, RecalculateNormalsSmoothsSharedVertices) {
 }
 
 }  // namespace
+
+#include "engine/content/AssetDatabase.h"
+#include "engine/content/ContentError.h"
+#include "engine/render/RenderClasses.h"
+
+// Content builds meshes from the primitives: tinted parts placed into one mesh, and a mesh
+// without parts is refused with its file and place.
+TEST(MeshShapes, ContentCombinesTintedParts) {
+  engine::AssetDatabase db(std::string(TR_TEST_DIR) + "/engine/render/data");
+  engine::RegisterRenderAssets(db);
+  auto& mesh = db.Load<engine::Mesh>("meshes/marker");
+  const engine::Mesh* box = engine::MeshShapes::BuiltIn("mesh:box");
+  const engine::Mesh* sphere = engine::MeshShapes::BuiltIn("mesh:sphere");
+  ASSERT_EQ(mesh.vertices.size(), box->vertices.size() + sphere->vertices.size());
+  EXPECT_EQ(mesh.vertices.front().color, engine::Color(1, 0, 0, 1));
+  EXPECT_EQ(mesh.vertices.back().color, engine::Color(0, 0, 1, 1));
+  EXPECT_NEAR(mesh.GetBounds().max.y, 1.25f, 1e-4f);
+  try {
+    db.Load("meshes/no_parts");
+    FAIL() << "a mesh without parts loaded";
+  } catch (const engine::ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("no_parts.json:/parts"), std::string::npos) << e.what();
+  }
+}

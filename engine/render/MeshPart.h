@@ -1,0 +1,28 @@
+#pragma once
+#include "engine/content/ClassBuilder.h"
+#include "engine/core/Color.h"
+#include "engine/core/Vector3.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+// One piece of a mesh combined in content: a mesh placed, turned (Euler degrees), scaled and
+// tinted. See MeshShapes::LoadCombined.
+struct MeshPart {
+  Mesh* mesh = nullptr;
+  Vector3 position = Vector3::Zero();
+  Vector3 rotation = Vector3::Zero();
+  Vector3 scale = Vector3::One();
+  Color color = Color::White();
+
+  static void Describe(ClassBuilder<MeshPart>& b) {
+    b.Name("MeshPart")
+        .Field("mesh", &MeshPart::mesh)
+        .Field("position", &MeshPart::position)
+        .Field("rotation", &MeshPart::rotation)
+        .Field("scale", &MeshPart::scale)
+        .Field("color", &MeshPart::color);
+  }
+};
+
+}  // namespace engine
