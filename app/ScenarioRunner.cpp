@@ -94,8 +94,11 @@ void ScenarioRunner::Frames(int n) {
 std::string ScenarioRunner::Expect(const std::vector<std::string>& a) {
   if (a.size() < 2) return "expect needs a JSON pointer and a JSON value";
   nlohmann::json want;
-  std::string text = a[1];
-  for (size_t i = 2; i < a.size(); ++i) text += " " + a[i];
+  // The value is the raw rest of the line after the pointer, so that JSON strings keep their quotes.
+  std::string text = currentLine_;
+  size_t at = text.find(a[0]);
+  text = at == std::string::npos ? a[1] : text.substr(at + a[0].size());
+  if (size_t hash = text.find(" #"); hash != std::string::npos) text.resize(hash);
   try {
     want = nlohmann::json::parse(text);
   } catch (const std::exception&) {
@@ -181,6 +184,7 @@ int ScenarioRunner::RunText(const std::string& text, const std::string& name) {
       return 2;
     }
     std::vector<std::string> args(tokens.begin() + 1, tokens.end());
+    currentLine_ = line;
     std::string result = it->second(args);
     if (!result.empty()) {
       std::cerr << "error: " << name << ":" << lineNo << ": " << result << "\n";

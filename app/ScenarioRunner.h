@@ -21,7 +21,8 @@ namespace app {
 //   key NAME            press a key for one frame
 //   command "Label"     run an editor command (a registered method of that name on any component)
 //   dump                print the observable state as one JSON line on standard output
-//   expect POINTER JSON the dump's value at the JSON pointer equals JSON (numbers within 1e-4)
+//   expect POINTER JSON the dump's value at the JSON pointer equals JSON (the raw rest of the line;
+//                       numbers within 1e-4)
 //   expect-log TEXT     some log line so far contains TEXT
 //   expect-no-log TEXT  no log line so far contains TEXT
 // Other verbs (taps, UI presses) are added by the parts of the game that give them meaning.
@@ -52,6 +53,7 @@ class ScenarioRunner {
   std::map<std::string, Verb> verbs_;
   std::unique_ptr<engine::LogCapture> log_;
   int failures_ = 0;
+  std::string currentLine_;  // the line being run, for verbs that read it raw
 };
 
 }  // namespace app
