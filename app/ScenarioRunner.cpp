@@ -81,6 +81,16 @@ ScenarioRunner::ScenarioRunner(engine::Scene& scene, float step, std::function<v
       return "";
     };
   };
+  AddVerb("expect-no-errors", [this](const std::vector<std::string>& a) -> std::string {
+    if (!a.empty()) return "expect-no-errors takes no arguments";
+    for (auto& l : log_->lines)
+      if (l.level == engine::LogLevel::Error) {
+        ++failures_;
+        std::cerr << "expectation failed: an error was logged: " << l.text << "\n";
+        break;
+      }
+    return "";
+  });
   AddVerb("expect-log", logCheck(true));
   AddVerb("expect-no-log", logCheck(false));
 }

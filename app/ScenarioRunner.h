@@ -25,6 +25,7 @@ namespace app {
 //                       numbers within 1e-4)
 //   expect-log TEXT     some log line so far contains TEXT
 //   expect-no-log TEXT  no log line so far contains TEXT
+//   expect-no-errors    no error has been logged so far
 // Other verbs (taps, UI presses) are added by the parts of the game that give them meaning.
 class ScenarioRunner {
  public:

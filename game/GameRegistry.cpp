@@ -4,6 +4,7 @@
 #include "game/economy/BonusAvailabilityManager.h"
 #include "game/economy/BonusButtonManager.h"
 #include "game/economy/CardComponent.h"
+#include "game/economy/Coin.h"
 #include "game/economy/Coins.h"
 #include "game/economy/CoinDrop.h"
 #include "game/field/ClickDetector.h"
@@ -15,6 +16,7 @@
 #include "game/field/TileConfig.h"
 #include "game/field/TileItem.h"
 #include "game/field/TileItemVisual.h"
+#include "game/field/TilePrefabManager.h"
 #include "game/field/TileFieldGenerator.h"
 #include "game/progress/AnimationEvent.h"
 #include "game/progress/Billboard.h"
@@ -26,8 +28,10 @@
 #include "game/progress/VillainInfo.h"
 #include "game/progress/VillainsProgress.h"
 #include "game/rescue/HumanManager.h"
+#include "game/rescue/Indicator.h"
 #include "game/rescue/PatienceManager.h"
 #include "game/rescue/Stickman.h"
+#include "game/rescue/StickmanRun.h"
 #include "game/rescue/TimerLinkManager.h"
 
 namespace game {
@@ -55,14 +59,18 @@ void RegisterGameClasses() {
   RegisterClass<FlyTilePool>();
   RegisterClass<Lock>();
   RegisterClass<LockColor>();
+  RegisterClass<TilePrefabManager>();
   RegisterClass<Stickman>();
   RegisterClass<CoinDrop>();
   // Humans, patience and rooms.
   RegisterClass<HumanManager>();
+  RegisterClass<Indicator>();
+  RegisterClass<StickmanRun>();
   RegisterClass<PatienceManager>();
   RegisterClass<TimerLinkManager>();
   // Coins and bonuses.
   RegisterClass<Coins>();
+  RegisterClass<Coin>();
   RegisterClass<BonusButtonManager>();
   RegisterClass<BonusAvailabilityManager>();
   RegisterClass<CardComponent>();

@@ -115,10 +115,7 @@ void Lock::AddKeys(int n) {
 void Lock::DropCoins() {
   const int chapter = GameController::Instance->currentChapterIndex;
   const int coins = chapter <= 3 ? 5 : (chapter <= 5 ? 10 : 20);
-  // The wallet does not hold its burst yet: the burst is found on the wallet's object.
-  Coins* wallet = Coins::Instance.Get();
-  if (CoinDrop* drop = wallet ? wallet->Owner().GetComponent<CoinDrop>() : nullptr)
-    drop->DropCoins(coins, GetTransform().Position());
+  Coins::Instance->coinDrop->DropCoins(coins, GetTransform().Position());
 }
 
 void Lock::ExplodeLocker() {

@@ -216,7 +216,7 @@ TEST_F(GameControllerTest, ClearAllSavesDeletesFirstAndLeavesTheTemplateBehindTh
   EXPECT_EQ(SavedPositions(), (std::vector<int>{0, 0, 0}));
   EXPECT_FALSE(engine::PreferenceStore::HasKey("Tutorial_start"));
   engine::SaveData::Reload();
-  EXPECT_FALSE(engine::SaveData::KeyExists("coins"));
+  EXPECT_EQ(engine::SaveData::Load<int>("coins", -1), 0);  // the wallet saves its reset balance
   EXPECT_EQ(engine::SaveData::Load<int>("CurrentDifficultyLevel", -1), 0);
 }
 

@@ -1,0 +1,7 @@
+#include "game/economy/Coin.h"
+
+namespace game {
+
+void Coin::Describe(engine::ClassBuilder<Coin>& b) { b.Name("Coin"); }
+
+}  // namespace game

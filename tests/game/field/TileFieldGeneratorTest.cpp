@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/field/ClickDetector.h"
+#include "tests/game/field/FieldFixture.h"
+
+namespace {
+
+using game::TileCell;
+
+class TileFieldTest : public FieldFixture {};
+
+// The palette is a leading run of the colour list, its length 3 + (C - 3) * index / (rows - 1)
+// rounded halves to even.
+TEST_F(TileFieldTest, PaletteSizeFollowsTheDifficultyIndexAtItsBoundaries) {
+  struct Case {
+    int colours, rows, index, size;
+  };
+  const Case cases[] = {
+      {6, 50, 0, 3},  {6, 50, 8, 3},  {6, 50, 9, 4},  {6, 50, 24, 4}, {6, 50, 25, 5},
+      {6, 50, 40, 5}, {6, 50, 41, 6}, {6, 50, 49, 6}, {6, 50, 60, 6},  // a loaded index beyond the table
+      {5, 5, 1, 4},   {5, 5, 3, 4},                                    // 3.5 and 4.5 both go to 4
+      {2, 50, 0, 2},  {2, 50, 49, 2},                                  // never more than the list
+      {0, 50, 20, 0},
+  };
+  Build();
+  const auto all = config.colorTiles;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.colours << " colours, " << c.rows << " rows, index " << c.index);
+    config.colorTiles.assign(all.begin(), all.begin() + c.colours);
+    difficulty->totalLevels = c.rows;
+    difficulty->globalDifficultyLevel = c.index;
+    field->UpdateAvailableTileTypes();
+    ASSERT_EQ(field->availableColorTileTypes.size(), static_cast<size_t>(c.size));
+    EXPECT_TRUE(std::equal(field->availableColorTileTypes.begin(), field->availableColorTileTypes.end(),
+                           kColours.begin()));
+    EXPECT_EQ(field->currentAvailableTileTypes, c.size);
+    EXPECT_EQ(field->totalColorTileTypes, c.colours);
+  }
+}
+
+TEST_F(TileFieldTest, DealsEveryCellInPaletteColoursAndRedealsFromThePool) {
+  Build(10, 10, 30);
+  ASSERT_NE(field->TilePool(), nullptr);
+  EXPECT_EQ(field->TilePool()->Count(), 100);
+  EXPECT_EQ(field->TilePool()->ActiveCount(), 0);
+  for (int deal = 0; deal < 2; ++deal) {
+    field->GenerateField();
+    EXPECT_EQ(EmptyCells(), 0);
+    EXPECT_EQ(field->TilePool()->ActiveCount(), 100);
+    for (int x = 0; x < 10; ++x)
+      for (int z = 0; z < 10; ++z) {
+        const std::string t = TypeAt(x, z);
+        EXPECT_TRUE(t >= "a" && t <= "e") << t;  // five colours at index 30
+        EXPECT_EQ(field->TileAt(x, z)->GetTransform().localPosition, engine::Vector3(float(x), 0, float(z)));
+      }
+  }
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "Попытка"));
+  // An empty palette leaves every cell empty, silently.
+  config.colorTiles.clear();
+  field->GenerateField();
+  EXPECT_EQ(EmptyCells(), 100);
+  EXPECT_EQ(field->TilePool()->ActiveCount(), 0);
+}
+
+// A tap, as its listeners see it: removal, refill, then the click, then the counters and the pulse.
+TEST_F(TileFieldTest, ATapOfASingleTileRemovesRefillsAndReportsInOrder) {
+  Build();
+  Layout({"abcab",
+          "bcabc",
+          "cabca",
+          "abcab",
+          "bcabc"});
+  std::vector<std::string> journal;
+  field->OnTileGroupRemoved.Subscribe([&](int n, const std::string& t) {
+    journal.push_back("removed " + std::to_string(n) + " " + t + " empty " + std::to_string(EmptyCells()));
+  });
+  field->OnTileClicked.Subscribe([&](int x, int z, const std::vector<TileCell>& cells) {
+    journal.push_back("clicked " + std::to_string(x) + "," + std::to_string(z) + " cells " +
+                      std::to_string(cells.size()) + " empty " + std::to_string(EmptyCells()) + " level counter " +
+                      std::to_string(field->tileClickLevelCounter));
+  });
+  field->HandleTileClick(2, 2);
+  EXPECT_EQ(journal, (std::vector<std::string>{"removed 1 b empty 1", "clicked 2,2 cells 1 empty 0 level counter 0"}));
+  EXPECT_EQ(field->tileClickCounter, 1);
+  EXPECT_EQ(field->tileClickLevelCounter, 1);
+  EXPECT_EQ(engine::Haptics::Recorded(), std::vector<engine::HapticType>{engine::HapticType::Medium});
+  // Column 2 held c, a, b, c, a from row 0: the survivors close up towards row 4.
+  EXPECT_EQ(TypeAt(2, 4), "a");
+  EXPECT_EQ(TypeAt(2, 3), "c");
+  EXPECT_EQ(TypeAt(2, 2), "a");
+  EXPECT_EQ(TypeAt(2, 1), "c");
+  EXPECT_EQ(EmptyCells(), 0);
+}
+
+// The runner and direct calls may name a cell without a tile: no tap at all.
+TEST_F(TileFieldTest, AnEmptyOrOutsideCellIsNoTap) {
+  Build();
+  int events = 0;
+  field->OnTileClicked.Subscribe([&](int, int, const std::vector<TileCell>&) { ++events; });
+  field->OnTileGroupRemoved.Subscribe([&](int, const std::string&) { ++events; });
+  field->HandleTileClick(1, 1);  // nothing dealt yet
+  field->GenerateField();
+  field->HandleTileClick(-1, 0);
+  field->HandleTileClick(5, 0);
+  EXPECT_EQ(events, 0);
+  EXPECT_EQ(field->tileClickCounter, 0);
+  EXPECT_TRUE(engine::Haptics::Recorded().empty());
+}
+
+TEST_F(TileFieldTest, GroupsJoinAlongEdgesOnlyInBreadthFirstOrder) {
+  Build();
+  Layout({"aabba",
+          "aabba",
+          "bbaab",
+          "bbaab",
+          "ccccc"});
+  // The two "a" squares touch only at a corner.
+  EXPECT_EQ(field->FindConnectedTiles(0, 0, "a"),
+            (std::vector<TileCell>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
+  EXPECT_EQ(field->FindConnectedTiles(3, 3, "a"),
+            (std::vector<TileCell>{{3, 3}, {2, 3}, {3, 2}, {2, 2}}));
+  // Right, left, up, down from each cell.
+  EXPECT_EQ(field->FindConnectedTiles(2, 4, "c"),
+            (std::vector<TileCell>{{2, 4}, {3, 4}, {1, 4}, {4, 4}, {0, 4}}));
+  EXPECT_TRUE(field->FindConnectedTiles(0, 0, "b").empty());
+}
+
+// Columns are shifted once each, in the order the group first reaches them; the refill takes the
+// group's own tiles back, the last returned first.
+TEST_F(TileFieldTest, AGroupAcrossThreeColumnsShiftsEachOnceInFirstReachOrder) {
+  Build();
+  Layout({"baaab",
+          "bcbcb",
+          "cbcbc",
+          "bcbcb",
+          "cbcbc"});
+  game::TileItem* first = field->TileAt(2, 0);   // returned first
+  game::TileItem* second = field->TileAt(3, 0);
+  game::TileItem* third = field->TileAt(1, 0);   // returned last
+  game::TileItem* untouched = field->TileAt(0, 0);
+  std::vector<TileCell> removed;
+  field->OnTileClicked.Subscribe([&](int, int, const std::vector<TileCell>& cells) { removed = cells; });
+  field->HandleTileClick(2, 0);
+  EXPECT_EQ(removed, (std::vector<TileCell>{{2, 0}, {3, 0}, {1, 0}}));
+  // Column 2 was refilled first and took the last returned tile.
+  EXPECT_EQ(field->TileAt(2, 0), third);
+  EXPECT_EQ(field->TileAt(3, 0), second);
+  EXPECT_EQ(field->TileAt(1, 0), first);
+  EXPECT_EQ(field->TileAt(0, 0), untouched);
+  EXPECT_EQ(EmptyCells(), 0);
+}
+
+TEST_F(TileFieldTest, AColumnClosesItsGapsUpwardsAndRefillsFromBelow) {
+  Build(1, 5);
+  Layout({"a", "b", "c", "d", "e"});
+  std::vector<game::TileItem*> rows;
+  for (int z = 0; z < 5; ++z) rows.push_back(field->TileAt(0, z));
+  // B (row 1) and D (row 3) go; E, C, A move to rows 4, 3, 2 and the refill takes D, then B.
+  field->RemoveAndShiftTilesWithFallingOnly({{0, 1}, {0, 3}}, "b");
+  EXPECT_EQ(field->TileAt(0, 4), rows[4]);
+  EXPECT_EQ(field->TileAt(0, 3), rows[2]);
+  EXPECT_EQ(field->TileAt(0, 2), rows[0]);
+  EXPECT_EQ(field->TileAt(0, 1), rows[3]);
+  EXPECT_EQ(field->TileAt(0, 0), rows[1]);
+  for (int z = 0; z < 5; ++z)
+    EXPECT_EQ(field->TileAt(0, z)->GetTransform().localPosition, engine::Vector3(0, 0, float(z)));
+}
+
+// A press reaches the tile through the camera and its collider; with UI under the pointer, nothing.
+TEST_F(TileFieldTest, APressOverUiDoesNothing) {
+  Build();
+  field->GenerateField();
+  engine::Camera* cam = engine::Camera::MainOf(&scene);
+  const engine::Vector3 screen = cam->WorldToScreenPoint(field->GetWorldPositionForTile(1, 3));
+  engine::UiSystem::InjectTap(screen.x, screen.y);
+  Frames(1);
+  EXPECT_EQ(field->tileClickCounter, 1);
+
+  auto& cover = scene.CreateObject("Cover", &canvas->Owner().transform);
+  auto& rect = cover.AddComponent<engine::UiRect>();
+  rect.anchorMin = {0, 0};
+  rect.anchorMax = {1, 1};
+  rect.sizeDelta = {0, 0};
+  cover.AddComponent<engine::UiImage>();
+  const std::string before = TypeAt(1, 3);
+  engine::UiSystem::InjectTap(screen.x, screen.y);
+  Frames(1);
+  EXPECT_EQ(field->tileClickCounter, 1);
+  EXPECT_EQ(engine::Haptics::Recorded().size(), 1u);
+}
+
+TEST_F(TileFieldTest, TheClearEmptiesTheFieldInBatchesLeavingFallingCopies) {
+  Build(10, 10);
+  field->ReturnAllTilesToPool();  // never dealt: ends at once
+  EXPECT_FALSE(field->isReturningTiles);
+  field->GenerateField();
+  field->ReturnAllTilesToPool();
+  EXPECT_TRUE(field->isReturningTiles);
+  const int afterFirst = EmptyCells();
+  EXPECT_GE(afterFirst, 3);
+  EXPECT_LE(afterFirst, 9);
+  Seconds(0.8f);
+  EXPECT_FALSE(field->isReturningTiles);
+  EXPECT_EQ(EmptyCells(), 100);
+  EXPECT_EQ(field->TilePool()->ActiveCount(), 0);
+  // Every cleared tile fell as a copy; copies that landed were reused by later batches.
+  EXPECT_GT(flyPool->AllTiles().size(), 20u);
+  EXPECT_LT(flyPool->AllTiles().size(), 100u);
+  Seconds(0.5f);
+  EXPECT_EQ(flyPool->FreeTiles().size(), flyPool->AllTiles().size());
+}
+
+}  // namespace
