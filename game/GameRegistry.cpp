@@ -7,6 +7,7 @@
 #include "game/economy/Coin.h"
 #include "game/economy/Coins.h"
 #include "game/economy/CoinDrop.h"
+#include "game/economy/CoinRewardManager.h"
 #include "game/field/ClickDetector.h"
 #include "game/field/FlyTile.h"
 #include "game/field/FlyTilePool.h"
@@ -18,6 +19,11 @@
 #include "game/field/TileItemVisual.h"
 #include "game/field/TilePrefabManager.h"
 #include "game/field/TileFieldGenerator.h"
+#include "game/field/MultiPool.h"
+#include "game/field/PoolObject.h"
+#include "game/field/TileAdder.h"
+#include "game/field/TileRemover.h"
+#include "game/field/TileTypeCollector.h"
 #include "game/progress/AnimationEvent.h"
 #include "game/progress/Billboard.h"
 #include "game/progress/ChapterPopup.h"
@@ -27,12 +33,17 @@
 #include "game/progress/TutorialManager.h"
 #include "game/progress/VillainInfo.h"
 #include "game/progress/VillainsProgress.h"
+#include "game/rescue/Hammer.h"
+#include "game/rescue/HammerHit.h"
+#include "game/rescue/HammerRoom.h"
 #include "game/rescue/HumanManager.h"
 #include "game/rescue/Indicator.h"
 #include "game/rescue/PatienceManager.h"
 #include "game/rescue/Stickman.h"
 #include "game/rescue/StickmanRun.h"
 #include "game/rescue/TimerLinkManager.h"
+#include "game/rescue/TimerAnimation.h"
+#include "game/rescue/TimerLink.h"
 
 namespace game {
 
@@ -60,6 +71,11 @@ void RegisterGameClasses() {
   RegisterClass<Lock>();
   RegisterClass<LockColor>();
   RegisterClass<TilePrefabManager>();
+  RegisterClass<MultiPool>();
+  RegisterClass<PoolObject>();
+  RegisterClass<TileRemover>();
+  RegisterClass<TileTypeCollector>();
+  RegisterClass<TileAdder>();
   RegisterClass<Stickman>();
   RegisterClass<CoinDrop>();
   // Humans, patience and rooms.
@@ -67,10 +83,16 @@ void RegisterGameClasses() {
   RegisterClass<Indicator>();
   RegisterClass<StickmanRun>();
   RegisterClass<PatienceManager>();
+  RegisterClass<HammerRoom>();
+  RegisterClass<Hammer>();
+  RegisterClass<HammerHit>();
   RegisterClass<TimerLinkManager>();
+  RegisterClass<TimerLink>();
+  RegisterClass<TimerAnimation>();
   // Coins and bonuses.
   RegisterClass<Coins>();
   RegisterClass<Coin>();
+  RegisterClass<CoinRewardManager>();
   RegisterClass<BonusButtonManager>();
   RegisterClass<BonusAvailabilityManager>();
   RegisterClass<CardComponent>();

@@ -1,10 +1,153 @@
 #include "game/economy/CoinDrop.h"
 
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/content/Spawn.h"
+#include "engine/content/Template.h"
+#include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/platform/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/UiRect.h"
+#include "game/economy/Coins.h"
+
 namespace game {
 
-void CoinDrop::Describe(engine::ClassBuilder<CoinDrop>& b) { b.Name("CoinDrop"); }
+void CoinDrop::Describe(engine::ClassBuilder<CoinDrop>& b) {
+  b.Name("CoinDrop")
+      .Field("coinPrefab", &CoinDrop::coinPrefab)
+      .Field("poolSize", &CoinDrop::poolSize)
+      .Field("initialUpwardForce", &CoinDrop::initialUpwardForce)
+      .Field("randomHorizontalForce", &CoinDrop::randomHorizontalForce)
+      .Field("collectionDelay", &CoinDrop::collectionDelay)
+      .Field("collectionDuration", &CoinDrop::collectionDuration)
+      .Field("collectionCurve", &CoinDrop::collectionCurve)
+      .Field("uiCollectionPoint", &CoinDrop::uiCollectionPoint);
+}
 
-// Until the coin rewards land, there is no wallet to credit and no coin pool to burst from.
-void CoinDrop::DropCoins(int, engine::Vector3) {}
+// Built at creation, so the pool exists before any lock can open.
+void CoinDrop::OnCreated() {
+  engine::SceneObject& container = GetScene()->CreateObject("coinPoolContainer");
+  coinPoolContainer = &container;
+  // Without a template the wallet still gets every burst's coins; there is just nothing to show.
+  if (!coinPrefab) {
+    if (poolSize > 0) engine::Log::Warning("CoinDrop has no coin template: bursts credit their coins and show none");
+    return;
+  }
+  for (int i = 0; i < poolSize; ++i) {
+    engine::SceneObject& coin = engine::Spawn(*coinPrefab, &GetTransform());
+    coin.transform.SetParent(&container.transform, true);
+    coin.SetActive(false);
+    coin.transform.localScale = engine::Vector3::One() * kCoinScale;
+    coinPool.emplace_back(&coin);
+  }
+}
+
+void CoinDrop::OnFrame() {
+  if (engine::Input::KeyPressed("D")) DropCoins(5, {1.f, 1.f, 1.f});
+}
+
+void CoinDrop::DropCoins(int coinCount, engine::Vector3 dropPosition) {
+  StartRoutine(DropCoinsRoutine(coinCount, dropPosition));
+}
+
+engine::Routine CoinDrop::DropCoinsRoutine(int coinCount, engine::Vector3 dropPosition) {
+  // The whole reward is credited and saved first, also what the pool cannot show.
+  Coins::Instance->AddCoins(coinCount);
+  for (int i = 0; i < coinCount; ++i) {
+    engine::SceneObject* coin = nullptr;
+    while (!coin && !coinPool.empty()) {
+      coin = coinPool.front().Get();
+      coinPool.pop_front();
+    }
+    if (!coin) {
+      engine::Log::Warning("Coin pool is empty. Consider increasing pool size.");
+      break;
+    }
+    LaunchCoin(*coin, dropPosition);
+    co_await engine::WaitSeconds(kLaunchInterval);
+  }
+  co_await engine::WaitSeconds(collectionDelay);
+  // Flights read the target only while their coin is out: with none out there is nothing to aim.
+  if (activeCoins.empty()) co_return;
+  UpdateCollectionPoint();
+  // Every coin that is out now, of this burst or another; returns meanwhile do not disturb the walk.
+  const std::vector<engine::Ref<engine::SceneObject>> coins = activeCoins;
+  for (const engine::Ref<engine::SceneObject>& c : coins) {
+    engine::SceneObject* coin = c.Get();
+    if (!coin || !coin->ActiveSelf()) continue;
+    StartRoutine(FlyToCollectionPoint(c));
+    co_await engine::WaitSeconds(kFlightInterval);
+  }
+}
+
+void CoinDrop::LaunchCoin(engine::SceneObject& coin, const engine::Vector3& dropPosition) {
+  coin.transform.SetPosition(dropPosition);
+  coin.SetActive(true);
+  activeCoins.emplace_back(&coin);
+  engine::RigidBody* body = coin.GetComponent<engine::RigidBody>();
+  if (!body) return;
+  body->velocity = engine::Vector3::Zero();  // the spin is left as it was
+  engine::Vector3 a = engine::Random::InsideUnitSphere();
+  const engine::Vector3 b = engine::Random::InsideUnitSphere();
+  a.y = std::fabs(a.y);
+  body->AddForce(a * initialUpwardForce + b * randomHorizontalForce, engine::ForceKind::Impulse);
+  body->AddTorque(a / 10.f, engine::ForceKind::Impulse);
+}
+
+// The counter's screen position, taken into the world at its object's depth, on the z = 0 plane.
+void CoinDrop::UpdateCollectionPoint() {
+  engine::UiRect& counter = uiCollectionPoint.Require();
+  const engine::Camera* camera = engine::Camera::Main();
+  // Without a camera there is no screen to convert from; flights keep their last target.
+  if (!camera) return;
+  const engine::Vector2 screen = counter.CanvasSpace().Apply({0.f, 0.f});
+  const float depth = counter.GetTransform().Position().z;
+  collectionPoint = camera->ScreenToWorldPoint({screen.x, screen.y, depth});
+  collectionPoint.z = 0.f;
+}
+
+engine::Routine CoinDrop::FlyToCollectionPoint(engine::Ref<engine::SceneObject> c) {
+  const engine::Vector3 start = c->transform.Position();
+  float elapsed = 0.f;
+  // Entered only with a positive duration (elapsed starts at 0), which the division relies on.
+  while (elapsed < collectionDuration && c && c->ActiveSelf()) {
+    elapsed += engine::Time::deltaTime;
+    const float p = engine::Mathf::Clamp01(collectionCurve.Evaluate(elapsed / collectionDuration));
+    c->transform.SetPosition(start + (collectionPoint - start) * p);
+    // The physics step comes after routines in our frame, so a falling coin would be drawn one
+    // step off its curve: the flight holds it still (its spin goes on).
+    if (engine::RigidBody* body = c->GetComponent<engine::RigidBody>()) body->velocity = engine::Vector3::Zero();
+    co_await engine::NextFrame();
+  }
+  // A coin another flight has already returned is not returned twice.
+  if (engine::SceneObject* coin = c.Get(); coin && coin->ActiveSelf()) ReturnCoin(*coin);
+}
+
+void CoinDrop::ReturnCoin(engine::SceneObject& coin) {
+  coin.SetActive(false);
+  auto it = std::find_if(activeCoins.begin(), activeCoins.end(),
+                         [&](const engine::Ref<engine::SceneObject>& r) { return r.Get() == &coin; });
+  if (it != activeCoins.end()) activeCoins.erase(it);
+  coinPool.emplace_back(&coin);
+}
+
+void CoinDrop::DumpState(nlohmann::json& out) const {
+  nlohmann::json coins = nlohmann::json::array();
+  for (const engine::Ref<engine::SceneObject>& c : activeCoins)
+    if (const engine::SceneObject* coin = c.Get()) {
+      const engine::Vector3 p = coin->transform.Position();
+      coins.push_back(nlohmann::json::array({p.x, p.y, p.z}));
+    }
+  out["activeCoins"] = std::move(coins);
+  out["pooledCoins"] = coinPool.size();
+}
 
 }  // namespace game

@@ -1,0 +1,175 @@
+#include "game/rescue/Hammer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/anim/StateAnimator.h"
+#include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Time.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiLabel.h"
+#include "game/field/TileFieldGenerator.h"
+#include "game/progress/DifficultyManager.h"
+#include "game/progress/GameController.h"
+
+namespace game {
+
+void Hammer::Describe(engine::ClassBuilder<Hammer>& b) {
+  b.Name("Hammer")
+      .Field("maxTime", &Hammer::maxTime)
+      .Field("timerImage", &Hammer::timerImage)
+      .Field("timerImagePreview", &Hammer::timerImagePreview)
+      .Field("timerText", &Hammer::timerText)
+      .Field("minTimerFillAmount", &Hammer::minTimerFillAmount)
+      .Field("maxTimerFillAmount", &Hammer::maxTimerFillAmount)
+      .Field("hammerAnimator", &Hammer::hammerAnimator)
+      .Method("IncrementTimer", &Hammer::IncrementTimer)
+      .Method("DecrementTimer", &Hammer::DecrementTimer)
+      .Method("SetInitialTimerValue", &Hammer::SetInitialTimerValue);
+}
+
+void Hammer::OnFirstFrame() {
+  InitializeDifficultySettings();
+  ResetTimer();
+  SubscribeToEvents();
+}
+
+void Hammer::OnRemoved() {
+  if (TileFieldGenerator* f = field_.Get()) f->OnTileClicked.Unsubscribe(this, &Hammer::OnTileClicked);
+}
+
+void Hammer::SubscribeToEvents() {
+  field_ = TileFieldGenerator::instance;
+  if (TileFieldGenerator* f = field_.Get()) f->OnTileClicked.Subscribe(this, &Hammer::OnTileClicked);
+}
+
+void Hammer::InitializeDifficultySettings() {
+  const GameController* hub = GameController::Instance.Get();
+  difficultyManager = hub ? hub->difficultyManager : engine::Ref<DifficultyManager>();
+  const DifficultyManager* dm = difficultyManager.Get();
+  if (!dm) {
+    timerFillAmount = std::max(minTimerFillAmount, 1);
+    return;
+  }
+  // A table of one row has no hardest end: it counts as the easiest.
+  const int rowSpan = dm->totalLevels - 1;
+  const float t = rowSpan > 0 ? engine::Mathf::Clamp01(static_cast<float>(dm->globalDifficultyLevel) /
+                                                       static_cast<float>(rowSpan))
+                              : 0.f;
+  const float step = engine::Mathf::Lerp(static_cast<float>(minTimerFillAmount),
+                                         static_cast<float>(maxTimerFillAmount), t);
+  timerFillAmount = std::max(engine::Mathf::RoundToInt(step), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The timer
+
+void Hammer::StopFill() {
+  if (timerCoroutine) StopRoutine(timerCoroutine);
+  timerCoroutine = {};
+}
+
+void Hammer::ResetTimer() {
+  currentTime = 0.f;
+  targetTime = 0.f;
+  UpdateTimerImage();
+  UpdatePreviewUI();
+  UpdateTimerText();
+  StopFill();
+}
+
+void Hammer::OnTileClicked(int, int, const std::vector<TileCell>&) {
+  IncrementTimer();
+  hammerAnimator->Play("tick");
+}
+
+void Hammer::IncrementTimer() {
+  targetTime = std::min(targetTime + static_cast<float>(timerFillAmount), maxTime);
+  UpdatePreviewUI();
+  UpdateTimerText();
+  if (IsFilling()) return;
+  // The first step runs inside the call; a fill that ends there leaves no handle behind.
+  const engine::RoutineHandle fill = StartRoutine(FillTimerCoroutine());
+  timerCoroutine = IsRoutineRunning(fill) ? fill : engine::RoutineHandle{};
+}
+
+bool Hammer::IsFilling() const { return timerCoroutine && IsRoutineRunning(timerCoroutine); }
+
+engine::Routine Hammer::FillTimerCoroutine() {
+  while (true) {
+    if (currentTime < targetTime) {
+      currentTime += (targetTime - currentTime) * engine::Time::deltaTime / kFillDuration;
+      UpdateTimerImage();
+      if (maxTime <= std::ceil(currentTime)) {
+        // The reset of the completion would stop this very routine: it ends here instead.
+        timerCoroutine = {};
+        OnTimerComplete();
+        co_return;
+      }
+      co_await engine::NextFrame();
+    } else {
+      currentTime = targetTime;
+      timerCoroutine = {};
+      co_return;
+    }
+  }
+}
+
+void Hammer::OnTimerComplete() {
+  hammerAnimator->Play("hit");
+  ResetTimer();
+}
+
+void Hammer::DecrementTimer() {
+  const int64_t back = static_cast<int64_t>(timerFillAmount) * GameController::Instance->timerStapBack;
+  const float lowered = std::max(targetTime - static_cast<float>(back), 0.f);
+  currentTime = std::min(currentTime, lowered);
+  targetTime = lowered;
+  UpdateTimerImage();
+  UpdatePreviewUI();
+  UpdateTimerText();
+  if (targetTime == 0.f && IsFilling()) StopFill();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Display
+
+void Hammer::UpdateTimerImage() {
+  if (engine::UiImage* image = timerImage.Get()) image->fillAmount = maxTime > 0.f ? currentTime / maxTime : 0.f;
+}
+
+void Hammer::UpdatePreviewUI() {
+  if (engine::UiImage* image = timerImagePreview.Get())
+    image->fillAmount = maxTime > 0.f ? targetTime / maxTime : 0.f;
+}
+
+void Hammer::UpdateTimerText() {
+  engine::UiLabel* label = timerText.Get();
+  if (!label) return;
+  const int remainingSteps = engine::Mathf::CeilToInt((maxTime - targetTime) / StepForDivision());
+  label->SetText(std::to_string(remainingSteps));
+  engine::Log::Info("Timer updated: remainingSteps={0}, targetTime={1}, maxTime={2}, timerFillAmount={3}",
+                    remainingSteps, targetTime, maxTime, timerFillAmount);
+}
+
+void Hammer::SetInitialTimerValue() {
+  engine::UiLabel* label = timerText.Get();
+  if (!label) return;
+  const int steps = engine::Mathf::CeilToInt(maxTime / StepForDivision());
+  label->SetText(std::to_string(steps));
+  engine::Log::Info("Initial timer value set to: {0}", steps);
+}
+
+void Hammer::DumpState(nlohmann::json& out) const {
+  out["maxTime"] = maxTime;
+  out["targetTime"] = targetTime;
+  out["currentTime"] = currentTime;
+  out["timerFillAmount"] = timerFillAmount;
+  out["filling"] = IsFilling();
+}
+
+}  // namespace game
