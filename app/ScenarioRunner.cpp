@@ -69,6 +69,16 @@ ScenarioRunner::ScenarioRunner(engine::Scene& scene, float step, std::function<v
     if (!RunEditorCommand(scene_, a[0])) return "no component offers the command \"" + a[0] + "\"";
     return "";
   });
+  AddVerb("repeat", [this](const std::vector<std::string>& a) -> std::string {
+    long long n = 0;
+    if (a.size() < 2 || !ToInt(a[0], n) || n < 0 || n > 100000) return "repeat needs a count and a verb";
+    auto it = verbs_.find(a[1]);
+    if (it == verbs_.end() || a[1] == "repeat") return "repeat: unknown verb '" + a[1] + "'";
+    std::vector<std::string> args(a.begin() + 2, a.end());
+    for (long long i = 0; i < n; ++i)
+      if (std::string r = it->second(args); !r.empty()) return r;
+    return "";
+  });
   AddVerb("expect", [this](const std::vector<std::string>& a) { return Expect(a); });
   auto logCheck = [this](bool want) {
     return [this, want](const std::vector<std::string>& a) -> std::string {

@@ -21,6 +21,7 @@ namespace app {
 //   key NAME            press a key for one frame
 //   command "Label"     run an editor command (a registered method of that name on any component)
 //   dump                print the observable state as one JSON line on standard output
+//   repeat N VERB ...   run a verb N times
 //   expect POINTER JSON the dump's value at the JSON pointer equals JSON (the raw rest of the line;
 //                       numbers within 1e-4)
 //   expect-log TEXT     some log line so far contains TEXT

@@ -22,6 +22,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/SaveData.h"
 #include "engine/ui/UiSystem.h"
+#include "game/field/TileFieldGenerator.h"
 #include "support/ImageCompare.h"
 
 namespace {
@@ -114,6 +115,31 @@ TEST_F(ProgressScreenshotTest, LevelAfterItsSlideIn) {
   Press("Canvas/ChapterCard/Card/Panel/PlayButton");
   Seconds(1.6f);
   CompareWithReference("level_slid_in");
+}
+
+// A hammer level in play: a few taps in, keys in the air, the hammers' timers part filled.
+TEST_F(ProgressScreenshotTest, HammerLevelInPlay) {
+  Seconds(0.1f);
+  Press("Canvas/ChapterCard/Card/Panel/PlayButton");
+  Seconds(1.6f);
+  for (auto [x, z] : {std::pair{1, 0}, std::pair{4, 3}, std::pair{6, 1}}) {
+    game::TileFieldGenerator::instance->HandleTileClick(x, z);
+    Seconds(0.3f);
+  }
+  CompareWithReference("hammer_level_in_play");
+}
+
+// The first level won by tapping the groups its locks want: the level-up label over the room.
+TEST_F(ProgressScreenshotTest, LevelWonByTapping) {
+  Seconds(0.1f);
+  Press("Canvas/ChapterCard/Card/Panel/PlayButton");
+  Seconds(1.6f);
+  const std::pair<int, int> taps[] = {{5, 1}, {2, 4}, {0, 0}, {7, 4}, {6, 0}, {6, 2}, {3, 0}, {7, 0}, {0, 1}, {0, 6}, {5, 5}, {7, 3}, {5, 3}, {3, 0}, {6, 4}, {1, 0}};
+  for (auto [x, z] : taps) {
+    game::TileFieldGenerator::instance->HandleTileClick(x, z);
+    Seconds(0.6f);
+  }
+  CompareWithReference("level_won");
 }
 
 }  // namespace
