@@ -249,18 +249,7 @@ void TileFieldGenerator::RemoveAndShiftTiles(const std::vector<TileCell>& tilesT
     flyTilePool->CreateFlyTiles(positions, removedTileType, target);
   else
     flyTilePool->CreateFallingTiles(positions, removedTileType);
-
-  std::vector<int> columns;
-  for (const TileCell& c : tilesToRemove) {
-    if (!InGrid(c.x, c.z)) continue;
-    if (TileItem*& tile = Cell(c.x, c.z)) {
-      if (tilePool_) tilePool_->Return(tile);
-      tile = nullptr;
-    }
-    if (std::find(columns.begin(), columns.end(), c.x) == columns.end()) columns.push_back(c.x);
-  }
-  OnTileGroupRemoved.Raise(static_cast<int>(tilesToRemove.size()), removedTileType);
-  for (int column : columns) ShiftTilesInColumn(column);
+  ReturnRemovedAndShift(tilesToRemove, removedTileType);
 }
 
 void TileFieldGenerator::RemoveAndShiftTilesWithFallingOnly(const std::vector<TileCell>& tilesToRemove,
@@ -269,6 +258,13 @@ void TileFieldGenerator::RemoveAndShiftTilesWithFallingOnly(const std::vector<Ti
   positions.reserve(tilesToRemove.size());
   for (const TileCell& c : tilesToRemove) positions.push_back(CellWorldPosition(c.x, c.z));
   flyTilePool->CreateFallingTiles(positions, removedTileType);
+  ReturnRemovedAndShift(tilesToRemove, removedTileType);
+}
+
+// The end of both removals: tiles back to the pool, the removal reported, touched columns closed up
+// and refilled, in the order the columns were first reached.
+void TileFieldGenerator::ReturnRemovedAndShift(const std::vector<TileCell>& tilesToRemove,
+                                               const std::string& removedTileType) {
   std::vector<int> columns;
   for (const TileCell& c : tilesToRemove) {
     if (!InGrid(c.x, c.z)) continue;

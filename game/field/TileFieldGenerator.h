@@ -88,6 +88,7 @@ class TileFieldGenerator : public engine::Component {
   static void Describe(engine::ClassBuilder<TileFieldGenerator>& b);
 
  private:
+  void ReturnRemovedAndShift(const std::vector<TileCell>& tilesToRemove, const std::string& removedTileType);
   bool CreateTileAt(int x, int z);
   std::string GetRandomTileType() const;
   void PlaceTile(TileItem& tile, int x, int z);
