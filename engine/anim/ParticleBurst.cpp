@@ -51,13 +51,30 @@ void ParticleBurst::Describe(ClassBuilder<ParticleBurst>& b) {
       .Method("Clear", &ParticleBurst::Clear);
 }
 
+static std::vector<ParticleBurst*>& ActiveBursts() {
+  static std::vector<ParticleBurst*> list;
+  return list;
+}
+
 ParticleBurst::ParticleBurst() : random_(Mix(gNextSeed++)) {}
+ParticleBurst::~ParticleBurst() { std::erase(ActiveBursts(), this); }
+
+void ParticleBurst::CollectActive(const Scene* scene, std::vector<ParticleBurst*>& out) {
+  out.clear();
+  for (ParticleBurst* b : ActiveBursts())
+    if (b->GetScene() == scene && b->IsActiveAndEnabled() && !b->IsDestroyed()) out.push_back(b);
+}
 
 void ParticleBurst::OnActivated() {
+  if (std::find(ActiveBursts().begin(), ActiveBursts().end(), this) == ActiveBursts().end())
+    ActiveBursts().push_back(this);
   if (playOnActivate) Play();
 }
 
-void ParticleBurst::OnDeactivated() { Clear(); }
+void ParticleBurst::OnDeactivated() {
+  std::erase(ActiveBursts(), this);
+  Clear();
+}
 
 void ParticleBurst::OnFrame() { Simulate(Time::deltaTime); }
 

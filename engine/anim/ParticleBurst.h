@@ -49,6 +49,9 @@ class ParticleBurst : public Component {
   BoundEvent onFinished;
 
   ParticleBurst();
+  ~ParticleBurst() override;
+  // The active, enabled bursts of a scene, in activation order (for drawing).
+  static void CollectActive(const Scene* scene, std::vector<ParticleBurst*>& out);
   void OnActivated() override;
   void OnDeactivated() override;
   void OnFrame() override;

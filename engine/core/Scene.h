@@ -58,9 +58,7 @@ class Scene {
   template <class T>
   std::vector<T*> FindObjectsByType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (Component* c : components_)
-      if (!c->destroyPending_ && (includeInactive || c->Owner().ActiveInHierarchy()))
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    CollectObjectsByType(out, includeInactive);
     return out;
   }
   // The same into a list the caller keeps, so that a per-frame walk allocates nothing.

@@ -9,6 +9,9 @@ class Time {
  public:
   static constexpr float kMaxDeltaTime = 1.f / 3.f;
   static constexpr float kDefaultFixedStep = 1.f / 120.f;
+  // Waits compare times with this allowance, so that a 0.5 s wait at a fixed 1/120 s step lasts
+  // exactly 60 frames despite rounding.
+  static constexpr double kWaitSlack = 1e-6;
 
   static float deltaTime;      // seconds of the current frame
   static float time;           // seconds since start (single precision view)

@@ -494,7 +494,7 @@ void Renderer::DrawText(const Item& item) {
 }
 
 void Renderer::DrawParticles(const Camera& camera) {
-  scene_.CollectObjectsByType(bursts_);
+  ParticleBurst::CollectActive(&scene_, bursts_);
   if (bursts_.empty()) return;
   const Transform& eye = camera.GetTransform();
   const Vector3 right = eye.Right(), up = eye.Up(), toEye = -eye.Forward();

@@ -10,10 +10,6 @@
 
 namespace engine {
 
-namespace {
-constexpr double kTimeSlack = 1e-6;
-}
-
 void CallScheduler::Schedule(Component& owner, std::string_view method, float delay, float interval,
                              bool repeating) {
   const MethodInfo* m = owner.Class().FindMethod(method);
@@ -63,7 +59,7 @@ void CallScheduler::Step() {
   size_t n = entries_.size();
   for (size_t i = 0; i < n; ++i) {
     if (entries_[i].cancelled || Time::frameCount <= entries_[i].sinceFrame) continue;
-    if (Time::timeAsDouble + kTimeSlack < entries_[i].due) continue;
+    if (Time::timeAsDouble + Time::kWaitSlack < entries_[i].due) continue;
     Component* owner = entries_[i].owner;
     const MethodInfo* m = entries_[i].method;
     if (entries_[i].repeating) {

@@ -8,12 +8,6 @@
 
 namespace engine {
 
-namespace {
-// Waits compare times with a small allowance, so that a 0.5 s wait at a fixed 1/120 s step lasts
-// exactly 60 frames despite rounding.
-constexpr double kTimeSlack = 1e-6;
-}  // namespace
-
 RoutineScheduler::~RoutineScheduler() { Clear(); }
 
 void RoutineScheduler::Clear() {
@@ -89,7 +83,7 @@ bool RoutineScheduler::Ready(const RoutineWait& w) const {
   if (Time::frameCount <= w.sinceFrame) return false;
   switch (w.kind) {
     case RoutineWait::Kind::NextFrame: return true;
-    case RoutineWait::Kind::Seconds: return Time::timeAsDouble - w.sinceTime + kTimeSlack >= w.seconds;
+    case RoutineWait::Kind::Seconds: return Time::timeAsDouble - w.sinceTime + Time::kWaitSlack >= w.seconds;
     case RoutineWait::Kind::Until: return !w.until || w.until();
     case RoutineWait::Kind::Routine: return !IsRunning(w.routine);
   }

@@ -8,15 +8,12 @@
 #include "engine/core/Dispatch.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
 
 namespace {
-
-// Times compare with a small allowance, so that a 0.5 s tween at a fixed 1/120 s step ends on
-// exactly the 60th step despite rounding (as routine waits do).
-constexpr double kTimeSlack = 1e-6;
 
 // Durations and delays: what is negative or not a number counts as 0.
 float Seconds(float s) { return std::isfinite(s) && s > 0.f ? s : 0.f; }
@@ -397,7 +394,7 @@ void TweenManager::Step(float deltaTime) {
     e.time += dt;
     // Mid-play, the common case, is handled here; starting, the end of a play and completion
     // in Advance.
-    if (e.state == State::Running && e.time + kTimeSlack < e.duration) {
+    if (e.state == State::Running && e.time + Time::kWaitSlack < e.duration) {
       const float t = static_cast<float>(e.time / e.duration);
       const bool backward = e.loopType == LoopType::Yoyo && (e.loopsDone & 1);
       if (!WriteAt(e, x, backward ? 1.f - t : t)) {
@@ -415,7 +412,7 @@ void TweenManager::Step(float deltaTime) {
 
 void TweenManager::Advance(Entry& e, Extras& x) {
   if (e.state == State::Waiting) {
-    if (e.time + kTimeSlack < e.delay) return;
+    if (e.time + Time::kWaitSlack < e.delay) return;
     e.time = std::max(0.0, e.time - e.delay);
     if (!ReadStart(e, x)) {
       Drop(e);
@@ -439,8 +436,8 @@ void TweenManager::Advance(Entry& e, Extras& x) {
       ok = Write(e, x, backward ? e.from : e.to);
     }
   } else {
-    if (e.time + kTimeSlack >= e.duration) {
-      const double passed = std::floor((e.time + kTimeSlack) / e.duration);
+    if (e.time + Time::kWaitSlack >= e.duration) {
+      const double passed = std::floor((e.time + Time::kWaitSlack) / e.duration);
       if (e.loops >= 0 && passed >= static_cast<double>(e.loops - e.loopsDone)) {
         e.completing = true;
         MarkDead(e);

@@ -62,11 +62,7 @@ void TileFieldGenerator::UpdateAvailableTileTypes() {
   std::vector<std::string> colours = tileConfig->GetColorTileTypes();
   const int c = static_cast<int>(colours.size());
   totalColorTileTypes = c;
-  // A table of one row has no hardest end: it counts as the easiest.
-  const int rowSpan = difficultyManager->totalLevels - 1;
-  const float t = rowSpan > 0 ? engine::Mathf::Clamp01(static_cast<float>(difficultyManager->globalDifficultyLevel) /
-                                                       static_cast<float>(rowSpan))
-                              : 0.f;
+  const float t = difficultyManager->DifficultyFraction();
   const float v = static_cast<float>(kMinPalette) + static_cast<float>(c - kMinPalette) * t;
   const int n = std::clamp(engine::Mathf::RoundToInt(v), 0, c);
   colours.resize(static_cast<size_t>(n));

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Mathf.h"
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
@@ -60,6 +61,12 @@ class DifficultyManager : public engine::Component {
   void ApplyDifficultySettings(const DifficultyLevel& level);
   int GetCurrentLevelIndex() const { return globalDifficultyLevel; }
   int GetTotalLevels() const { return totalLevels; }
+  // The index divided by (totalLevels - 1), clamped to 0..1; a table of one row counts as the easiest.
+  float DifficultyFraction() const {
+    const int rowSpan = totalLevels - 1;
+    return rowSpan > 0 ? engine::Mathf::Clamp01(static_cast<float>(globalDifficultyLevel) / static_cast<float>(rowSpan))
+                       : 0.f;
+  }
   const std::vector<DifficultyLevel>& Rows() const { return difficultyLevels_; }
 
   void OnCreated() override;

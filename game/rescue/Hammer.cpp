@@ -55,11 +55,7 @@ void Hammer::InitializeDifficultySettings() {
     timerFillAmount = std::max(minTimerFillAmount, 1);
     return;
   }
-  // A table of one row has no hardest end: it counts as the easiest.
-  const int rowSpan = dm->totalLevels - 1;
-  const float t = rowSpan > 0 ? engine::Mathf::Clamp01(static_cast<float>(dm->globalDifficultyLevel) /
-                                                       static_cast<float>(rowSpan))
-                              : 0.f;
+  const float t = dm->DifficultyFraction();
   const float step = engine::Mathf::Lerp(static_cast<float>(minTimerFillAmount),
                                          static_cast<float>(maxTimerFillAmount), t);
   timerFillAmount = std::max(engine::Mathf::RoundToInt(step), 1);
