@@ -36,14 +36,18 @@ std::string Append(const std::string& name) {
 void Analytics::CustomEvent(const std::string& name) {
   Log::Info("analytics: {0}", name);
   Events().push_back(name);
+  if (!DataDirectory::WritesRefused().empty()) return;  // said once at start-up
   std::string error;
   try {
     error = Append(name);
   } catch (const std::exception& e) {
     error = e.what();
   }
-  if (!error.empty())
-    Log::Warning("analytics: cannot write {0} ({1})", (DataDirectory::Get() / "analytics.jsonl").string(), error);
+  // A run of the same failure in the same place is said once.
+  static std::string lastError;
+  const std::string path = (DataDirectory::Get() / "analytics.jsonl").string();
+  if (!error.empty() && path + error != lastError) Log::Warning("analytics: cannot write {0} ({1})", path, error);
+  lastError = error.empty() ? std::string() : path + error;
 }
 
 const std::vector<std::string>& Analytics::Recorded() { return Events(); }

@@ -1,15 +1,26 @@
 #include "engine/storage/DataDirectory.h"
 
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 namespace engine {
 
 namespace {
-std::optional<std::filesystem::path>& Chosen() {
-  static std::optional<std::filesystem::path> chosen;
-  return chosen;
+struct DirectoryState {
+  std::optional<std::filesystem::path> chosen;
+  std::string writesRefused;
+};
+
+DirectoryState& State() {
+  static DirectoryState state;
+  return state;
 }
 
 const char* NonEmptyEnv(const char* name) {
@@ -20,13 +31,14 @@ const char* NonEmptyEnv(const char* name) {
 
 void DataDirectory::Set(std::filesystem::path path) {
   if (path.empty())
-    Chosen().reset();
+    State().chosen.reset();
   else
-    Chosen() = std::move(path);
+    State().chosen = std::move(path);
+  State().writesRefused.clear();
 }
 
 std::filesystem::path DataDirectory::Get() {
-  if (Chosen()) return *Chosen();
+  if (State().chosen) return *State().chosen;
   // The base directory convention ignores relative values of XDG_DATA_HOME.
   if (const char* xdg = NonEmptyEnv("XDG_DATA_HOME"); xdg && std::filesystem::path(xdg).is_absolute())
     return std::filesystem::path(xdg) / "tilerescue";
@@ -49,5 +61,52 @@ bool DataDirectory::EnsureExists(std::string& error) {
   }
   return true;
 }
+
+namespace {
+constexpr const char* kProbeName = "tilerescue-probe";
+constexpr size_t kUniqueLength = 6;  // mkstemp's XXXXXX
+}  // namespace
+
+std::string DataDirectory::TemporaryPattern(const std::string& fileName) {
+  return "." + fileName + "." + std::string(kUniqueLength, 'X');
+}
+
+void DataDirectory::RemoveLeftovers(const std::string& fileName) {
+  const std::string prefix = "." + fileName + ".";
+  std::error_code ec;
+  std::filesystem::directory_iterator it(Get(), ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != prefix.size() + kUniqueLength || name.compare(0, prefix.size(), prefix) != 0) continue;
+    bool unique = true;
+    for (size_t i = prefix.size(); i < name.size(); ++i)
+      unique = unique && std::isalnum(static_cast<unsigned char>(name[i]));
+    std::error_code ignored;
+    if (unique && it->is_regular_file(ignored)) std::filesystem::remove(it->path(), ignored);
+  }
+}
+
+bool DataDirectory::CheckWritable(std::string& why) {
+  std::string error;
+  if (EnsureExists(error)) {
+    RemoveLeftovers(kProbeName);
+    const std::string pattern = (Get() / TemporaryPattern(kProbeName)).string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd >= 0) {
+      ::close(fd);
+      ::unlink(name.data());
+      State().writesRefused.clear();
+      return true;
+    }
+    error = std::strerror(errno);
+  }
+  why = error;
+  State().writesRefused = error;
+  return false;
+}
+
+const std::string& DataDirectory::WritesRefused() { return State().writesRefused; }
 
 }  // namespace engine

@@ -60,6 +60,8 @@ std::string ReadEntry(const nlohmann::json& entry, SaveData::Value& out) {
   auto value = entry.find("value");
   if (type == entry.end() || !type->is_string() || value == entry.end())
     return "is not an entry with a type and a value";
+  // Only what the game wrote is kept; anything else in an entry is damage.
+  if (entry.size() != 2) return "has members other than its type and value";
   const std::string& name = type->get_ref<const std::string&>();
   if (name == "int") {
     int i = 0;

@@ -8,12 +8,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <system_error>
 #include <vector>
 
+#include "engine/core/FileBytes.h"
 #include "engine/core/Log.h"
 #include "engine/storage/DataDirectory.h"
 
@@ -51,20 +50,6 @@ void SyncDirectory(const std::filesystem::path& dir) {
   ::close(fd);
 }
 
-bool ReadAll(const std::filesystem::path& path, std::string& bytes, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = ErrnoText();
-    return false;
-  }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = "read error";
-    return false;
-  }
-  return true;
-}
-
 // Strings that are not valid UTF-8 cannot be written as JSON; write them with replacement
 // characters rather than losing the whole file.
 std::string Dump(const nlohmann::json& value) {
@@ -78,7 +63,8 @@ std::string Dump(const nlohmann::json& value) {
 
 // Builds the document like the ordinary parser, but when the bytes break off or go wrong it still
 // knows which top-level members were read whole, so a damaged file keeps what came before the
-// damage. Iterative, so deep nesting cannot exhaust the stack.
+// damage. It stops at nesting deeper than StorageFile::kMaxDepth: copying or printing a deeper
+// document would recurse as deep.
 class SalvagingReader {
  public:
   using json = nlohmann::json;
@@ -117,6 +103,7 @@ class SalvagingReader {
     return kept;
   }
   std::size_t ErrorAt() const { return errorAt_; }
+  bool TooDeep() const { return tooDeep_; }
 
  private:
   json* Place(json&& v) {
@@ -138,6 +125,10 @@ class SalvagingReader {
     return true;
   }
   bool Open(json&& container) {
+    if (open_.size() >= StorageFile::kMaxDepth) {
+      tooDeep_ = true;
+      return false;
+    }
     open_.push_back(Place(std::move(container)));
     return true;
   }
@@ -153,6 +144,7 @@ class SalvagingReader {
   std::string topKey_;
   std::vector<std::string> complete_;
   std::size_t errorAt_ = 0;
+  bool tooDeep_ = false;
 };
 
 std::string Summary(const std::vector<std::string>& problems) {
@@ -172,19 +164,31 @@ StorageFile::StorageFile(std::string fileName) : fileName_(std::move(fileName)) 
 
 std::filesystem::path StorageFile::Path() const { return DataDirectory::Get() / fileName_; }
 
-void StorageFile::Read(const Take& take) const {
+void StorageFile::Read(const Take& take) {
   const std::filesystem::path path = Path();
+  held_ = false;
+  lastWriteError_.clear();
   try {
+    DataDirectory::RemoveLeftovers(fileName_);
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (!std::filesystem::exists(status)) return;
+    std::string bytes, error;
     if (!std::filesystem::is_regular_file(status)) {
-      Log::Warning("storage: {0} is not a regular file; using defaults", path.string());
+      Hold(path, "it is not a regular file");
       return;
     }
-    std::string bytes, error;
-    if (!ReadAll(path, bytes, error)) {
-      Log::Warning("storage: {0} cannot be read ({1}); using defaults", path.string(), error);
+    if (std::filesystem::file_size(path, ec) > kMaxBytes && !ec) {
+      const std::filesystem::path aside = MoveAside(path, error);
+      if (aside.empty())
+        Hold(path, Format("it is larger than {0} bytes and could not be moved aside: {1}", kMaxBytes, error));
+      else
+        Log::Warning("storage: {0} is larger than {1} bytes; moved it aside as {2}; using defaults", path.string(),
+                     kMaxBytes, aside.filename().string());
+      return;
+    }
+    if (!ReadFileBytes(path, kMaxBytes, bytes, error)) {
+      Hold(path, error);
       return;
     }
 
@@ -192,7 +196,9 @@ void StorageFile::Read(const Take& take) const {
     SalvagingReader reader;
     const bool parsed = nlohmann::json::sax_parse(bytes, &reader);
     nlohmann::json doc = reader.Result(parsed);
-    if (!parsed) {
+    if (reader.TooDeep()) {
+      problems.push_back(Format("nests deeper than {0} levels", kMaxDepth));
+    } else if (!parsed) {
       problems.push_back(reader.ErrorAt() >= bytes.size() ? std::string("is truncated")
                                                           : Format("is not valid JSON (at byte {0})", reader.ErrorAt()));
     } else if (!doc.is_object()) {
@@ -213,35 +219,49 @@ void StorageFile::Read(const Take& take) const {
     const std::filesystem::path aside = KeepAside(path, bytes, error);
     if (aside.empty()) {
       // Without a copy the file stays as it is, so nothing is lost.
-      Log::Warning("storage: {0}: {1}; could not keep a copy ({2}); using what could be read", path.string(),
-                   Summary(problems), error);
+      Hold(path, Format("{0}, and no copy could be kept: {1}", Summary(problems), error));
       return;
     }
     Log::Warning("storage: {0}: {1}; kept the file as {2}; using what could be read", path.string(),
                  Summary(problems), aside.filename().string());
     Write(kept);
   } catch (const std::exception& e) {
-    Log::Warning("storage: {0} cannot be read ({1}); using what could be read", path.string(), e.what());
+    Hold(path, e.what());
   }
 }
 
-bool StorageFile::Write(const nlohmann::json& object) const {
+void StorageFile::Hold(const std::filesystem::path& path, const std::string& why) {
+  held_ = true;
+  Log::Warning("storage: {0} cannot be read ({1}); it is left as it is, and this run saves nothing to it",
+               path.string(), why);
+}
+
+bool StorageFile::Write(const nlohmann::json& object) {
+  if (held_ || !DataDirectory::WritesRefused().empty()) return false;
   const std::filesystem::path path = Path();
   std::string error;
   try {
-    if (DataDirectory::EnsureExists(error) && WriteAtomically(path, Dump(object) + "\n", error)) return true;
+    if (DataDirectory::EnsureExists(error) && WriteAtomically(path, Dump(object) + "\n", error)) {
+      lastWriteError_.clear();
+      return true;
+    }
   } catch (const std::exception& e) {
     error = e.what();
   }
-  Log::Warning("storage: cannot write {0} ({1}); any previous file is unchanged", path.string(), error);
+  if (error != lastWriteError_)
+    Log::Warning("storage: cannot write {0} ({1}); any previous file is unchanged", path.string(), error);
+  lastWriteError_ = error;
   return false;
 }
 
-bool StorageFile::Remove() const {
+bool StorageFile::Remove() {
   const std::filesystem::path path = Path();
   std::error_code ec;
   std::filesystem::remove(path, ec);
-  if (!ec) return true;
+  if (!ec) {
+    held_ = false;
+    return true;
+  }
   Log::Warning("storage: cannot remove {0} ({1})", path.string(), ec.message());
   return false;
 }
@@ -250,7 +270,7 @@ bool StorageFile::WriteAtomically(const std::filesystem::path& target, const std
   std::filesystem::path dir = target.parent_path();
   if (dir.empty()) dir = ".";
   // Hidden, and unique per writer, so two writers never share a temporary file.
-  const std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+  const std::string pattern = (dir / DataDirectory::TemporaryPattern(target.filename().string())).string();
   std::vector<char> temp(pattern.begin(), pattern.end());
   temp.push_back('\0');
   const int fd = ::mkstemp(temp.data());
@@ -279,12 +299,19 @@ bool StorageFile::WriteAtomically(const std::filesystem::path& target, const std
   return true;
 }
 
+namespace {
+// NAME.corrupt, then NAME.1.corrupt, NAME.2.corrupt, ...
+std::filesystem::path AsideName(const std::filesystem::path& file, int i) {
+  return file.parent_path() /
+         (file.filename().string() + (i == 0 ? std::string() : "." + std::to_string(i)) + ".corrupt");
+}
+constexpr int kAsideNames = 10000;
+}  // namespace
+
 std::filesystem::path StorageFile::KeepAside(const std::filesystem::path& file, const std::string& bytes,
                                              std::string& error) {
-  const std::string base = file.filename().string();
-  for (int i = 0; i < 10000; ++i) {
-    const std::filesystem::path candidate =
-        file.parent_path() / (base + (i == 0 ? std::string() : "." + std::to_string(i)) + ".corrupt");
+  for (int i = 0; i < kAsideNames; ++i) {
+    const std::filesystem::path candidate = AsideName(file, i);
     // "x": create only if absent, so an earlier copy is never overwritten, even by a racing writer.
     std::FILE* f = std::fopen(candidate.c_str(), "wbx");
     if (!f) {
@@ -304,6 +331,27 @@ std::filesystem::path StorageFile::KeepAside(const std::filesystem::path& file, 
     std::error_code ec;
     std::filesystem::remove(candidate, ec);
     return {};
+  }
+  error = "no free name for a copy";
+  return {};
+}
+
+std::filesystem::path StorageFile::MoveAside(const std::filesystem::path& file, std::string& error) {
+  for (int i = 0; i < kAsideNames; ++i) {
+    const std::filesystem::path candidate = AsideName(file, i);
+    // A hard link never replaces an existing name; the original goes only once the link stands.
+    if (::link(file.c_str(), candidate.c_str()) != 0) {
+      if (errno == EEXIST) continue;
+      error = ErrnoText();
+      return {};
+    }
+    if (::unlink(file.c_str()) != 0) {
+      error = ErrnoText();
+      ::unlink(candidate.c_str());
+      return {};
+    }
+    SyncDirectory(file.parent_path());
+    return candidate;
   }
   error = "no free name for a copy";
   return {};

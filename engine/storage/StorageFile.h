@@ -1,5 +1,7 @@
 #pragma once
 #include <filesystem>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -15,12 +17,21 @@ namespace engine {
 // object, or a member the store rejects), its bytes are first copied aside as NAME.corrupt (or
 // NAME.1.corrupt, NAME.2.corrupt, ... when taken; an existing copy is never overwritten), a
 // warning names the file and what was wrong, and the file is rewritten with the members that were
-// kept, so the next launch reads cleanly and nothing is lost.
+// kept, so the next launch reads cleanly and nothing is lost. Saves are flat, so nesting deeper than
+// kMaxDepth counts as damage (found while parsing, so no deep document is ever built), and so does a
+// file larger than kMaxBytes (moved aside unread).
+//
+// A file that exists but cannot be read at all (no permission, an I/O error, not a regular file) is
+// the only copy of what it holds: it is left alone, a warning says so once, and this run writes
+// nothing over it. What an interrupted write left behind is removed before the first read.
 class StorageFile {
  public:
   // Takes one member of the object. Returns an empty string when it was taken, else what is wrong
   // with it ("is not an integer").
   using Take = std::function<std::string(const std::string& key, const nlohmann::json& value)>;
+
+  static constexpr std::size_t kMaxDepth = 8;
+  static constexpr std::uintmax_t kMaxBytes = 16u << 20;
 
   explicit StorageFile(std::string fileName);
 
@@ -29,12 +40,17 @@ class StorageFile {
   std::filesystem::path Path() const;
 
   // Hands every member to `take`. A missing file reads as empty. Never throws.
-  void Read(const Take& take) const;
-  // Writes `object` atomically, creating the data directory if needed. On failure logs a
-  // warning, leaves the old file as it was and returns false.
-  bool Write(const nlohmann::json& object) const;
-  // A missing file counts as removed.
-  bool Remove() const;
+  void Read(const Take& take);
+  // Writes `object` atomically, creating the data directory if needed. On failure leaves the old
+  // file as it was and returns false, with a warning unless the same failure was just reported.
+  // Refused quietly when this run must not write the file (see above) or the data directory
+  // refuses writes (DataDirectory::CheckWritable).
+  bool Write(const nlohmann::json& object);
+  // A missing file counts as removed. Removing is what the player asked for, so it is allowed
+  // even for a file that could not be read, and later writes are allowed again.
+  bool Remove();
+  // True when this run leaves the file alone because it could not be read.
+  bool Held() const { return held_; }
 
   // The write step on its own: `target`'s directory must exist. Fills `error` on failure.
   static bool WriteAtomically(const std::filesystem::path& target, const std::string& bytes, std::string& error);
@@ -42,11 +58,18 @@ class StorageFile {
   // path written, or an empty path (and `error`) on failure.
   static std::filesystem::path KeepAside(const std::filesystem::path& file, const std::string& bytes,
                                          std::string& error);
+  // Renames `file` to the first free NAME.corrupt / NAME.N.corrupt without reading it. Returns the
+  // new path, or an empty path (and `error`) on failure, leaving `file` where it was.
+  static std::filesystem::path MoveAside(const std::filesystem::path& file, std::string& error);
   // For values read as integers: a JSON integer within int's range.
   static bool ToInt(const nlohmann::json& value, int& out);
 
  private:
+  void Hold(const std::filesystem::path& path, const std::string& why);
+
   std::string fileName_;
+  bool held_ = false;
+  std::string lastWriteError_;  // the failure last reported, so a run of them is said once
 };
 
 }  // namespace engine

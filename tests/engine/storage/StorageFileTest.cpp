@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <functional>
@@ -29,6 +30,8 @@ struct DamagedFile {
 };
 
 void ReloadPreferences() { PreferenceStore::Reload(); }
+// An array nested `depth` deep, as a damaged or hostile save might hold.
+std::string Nested(int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); }
 void ReloadSaveData() { SaveData::Reload(); }
 
 // A damaged file is kept aside byte for byte, a warning names it and what was wrong, whatever
@@ -82,6 +85,39 @@ TEST_F(StorageFileTest, DamagedFileIsKeptAsideAndWhatCanBeReadIsKept) {
          EXPECT_EQ(SaveData::Load("ok", 0.0f), 0.5f);
          EXPECT_EQ(SaveData::Load("s", ""), "hi");
          for (const char* k : {"a", "b", "c", "d", "e", "f"}) EXPECT_FALSE(SaveData::KeyExists(k)) << k;
+       },
+       ReloadSaveData},
+      {"deeply nested member", "savedata.json",
+       R"({"level": {"type": "int", "value": 4}, "deep": {"type": "int", "value": )" + Nested(150000) + "}}",
+       "nests deeper than 8 levels",
+       [] {
+         EXPECT_EQ(SaveData::Load("level", 0), 4);
+         EXPECT_FALSE(SaveData::KeyExists("deep"));
+       },
+       ReloadSaveData},
+      {"deeply nested extra member", "savedata.json",
+       R"({"coins": {"type": "int", "value": 7, "extra": )" + Nested(200000) +
+           R"(}, "later": {"type": "bool", "value": true}})",
+       "nests deeper than 8 levels",
+       [] {
+         EXPECT_FALSE(SaveData::KeyExists("coins"));
+         EXPECT_FALSE(SaveData::KeyExists("later"));  // past the damage
+       },
+       ReloadSaveData},
+      {"deeply nested member before garbage", "preferences.json",
+       R"({"CurrentLevel": 2, "x": )" + Nested(150000) + " @@garbage",
+       "nests deeper than 8 levels",
+       [] {
+         EXPECT_EQ(PreferenceStore::GetInt("CurrentLevel"), 2);
+         EXPECT_FALSE(PreferenceStore::HasKey("x"));
+       },
+       ReloadPreferences},
+      {"entry with members of its own", "savedata.json",
+       R"({"a": {"type": "int", "value": 1}, "b": {"type": "int", "value": 2, "note": [1]}})",
+       "key \"b\" has members other than its type and value",
+       [] {
+         EXPECT_EQ(SaveData::Load("a", 0), 1);
+         EXPECT_FALSE(SaveData::KeyExists("b"));
        },
        ReloadSaveData},
   };
@@ -188,6 +224,92 @@ TEST_F(StorageFileTest, UnusableDataDirectoryOnlyWarns) {
   EXPECT_EQ(log.Count("cannot write"), 3);
   EXPECT_EQ(PreferenceStore::GetInt("coins"), 1);
   EXPECT_EQ(SaveData::Load("level", 0), 1);
+
+  // The same failure again is not said again.
+  EXPECT_FALSE(PreferenceStore::Save());
+  EXPECT_FALSE(SaveData::Save("level", 2));
+  engine::Analytics::CustomEvent("level_start");
+  EXPECT_EQ(log.Count("cannot write"), 3);
+}
+
+// Checked at start-up: a place that takes no files is reported once, by the caller, and every
+// write after it is skipped without a word.
+TEST_F(StorageFileTest, UnwritableDataDirectoryIsFoundOnceAtStartUp) {
+  const std::filesystem::path places[] = {"/dev/null", root / "blocker"};
+  std::filesystem::create_directories(root);
+  std::ofstream(root / "blocker") << "a file where a directory should be";
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.string());
+    engine::DataDirectory::Set(place);
+    std::string why;
+    EXPECT_FALSE(engine::DataDirectory::CheckWritable(why));
+    EXPECT_FALSE(why.empty());
+    LogCapture log;
+    PreferenceStore::SetInt("coins", 1);
+    EXPECT_FALSE(PreferenceStore::Save());
+    EXPECT_FALSE(SaveData::Save("level", 1));
+    engine::Analytics::CustomEvent("level_start");
+    EXPECT_EQ(log.Count("cannot write"), 0);
+    EXPECT_EQ(SaveData::Load("level", 0), 1);
+  }
+  engine::DataDirectory::Set(dir);
+  std::string why;
+  EXPECT_TRUE(engine::DataDirectory::CheckWritable(why)) << why;
+  EXPECT_TRUE(SaveData::Save("level", 1));
+  EXPECT_EQ(FileNames(), std::vector<std::string>{"savedata.json"});  // the probe is gone
+}
+
+// A file that exists but cannot be read is the only copy of the player's progress: it is left
+// alone, said once, and nothing in this run writes over it.
+TEST_F(StorageFileTest, UnreadableFileIsNeverOverwritten) {
+  std::filesystem::create_directories(dir / "preferences.json");  // reading a directory fails
+  WriteBytes("savedata.json", R"({"coins": {"type": "int", "value": 9}})");
+  const bool root_user = ::geteuid() == 0;  // permissions do not stop root
+  if (!root_user) std::filesystem::permissions(dir / "savedata.json", std::filesystem::perms::none);
+  LogCapture log;
+  PreferenceStore::Reload();
+  SaveData::Reload();
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, (dir / "preferences.json").string() + " cannot be read"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "this run saves nothing to it"));
+  PreferenceStore::SetInt("CurrentLevel", 1);
+  EXPECT_FALSE(PreferenceStore::Save());
+  EXPECT_FALSE(PreferenceStore::Save());
+  if (!root_user) {
+    EXPECT_FALSE(SaveData::Save("coins", 0));
+    std::filesystem::permissions(dir / "savedata.json", std::filesystem::perms::owner_all);
+    EXPECT_EQ(ReadBytes(dir / "savedata.json"), R"({"coins": {"type": "int", "value": 9}})");
+  }
+  EXPECT_EQ(log.Count("cannot be read"), root_user ? 1 : 2);
+  EXPECT_EQ(log.Count("cannot write"), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "preferences.json"));
+}
+
+// Writes cut short by a crash leave hidden temporaries; the next launch removes those of its own
+// files and nothing else.
+TEST_F(StorageFileTest, LeftoverTemporariesAreRemovedAtTheNextLaunch) {
+  WriteBytes(".preferences.json.a1B2c3", "{}");
+  WriteBytes(".savedata.json.Zz9yY8", "{\"half");
+  WriteBytes(".preferences.json.toolong1", "{}");
+  WriteBytes(".preferences.json.ab-cd_", "{}");
+  WriteBytes("notes.txt", "mine");
+  PreferenceStore::Reload();
+  SaveData::Reload();
+  PreferenceStore::GetInt("x");
+  SaveData::KeyExists("x");
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{".preferences.json.ab-cd_", ".preferences.json.toolong1", "notes.txt"}));
+}
+
+// A file far larger than any save is moved aside unread, and the game starts from defaults.
+TEST_F(StorageFileTest, OversizedFileIsMovedAsideUnread) {
+  std::string big = R"({"coins": 5, "pad": ")" + std::string(engine::StorageFile::kMaxBytes, ' ') + "\"}";
+  WriteBytes("preferences.json", big);
+  LogCapture log;
+  PreferenceStore::Reload();
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "moved it aside as preferences.json.corrupt"));
+  EXPECT_FALSE(PreferenceStore::HasKey("coins"));
+  EXPECT_EQ(std::filesystem::file_size(dir / "preferences.json.corrupt"), big.size());
+  PreferenceStore::SetInt("coins", 1);
+  EXPECT_TRUE(PreferenceStore::Save());
 }
 
 }  // namespace

@@ -17,7 +17,15 @@ std::string Mutate(std::string bytes, std::mt19937& rng) {
   for (int e = 0; e < edits; ++e) {
     const size_t at = bytes.empty() ? 0 : std::uniform_int_distribution<size_t>(0, bytes.size() - 1)(rng);
     const char byte = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(rng));
-    switch (std::uniform_int_distribution<int>(0, 3)(rng)) {
+    static const char* const extremes[] = {"2147483647", "-2147483648", "2147483648", "-1", "1e309",
+                                           "18446744073709551616", "-0", "0.5"};
+    switch (std::uniform_int_distribution<int>(0, 5)(rng)) {
+      case 4: {  // deep nesting, the way a hostile file would try to exhaust the stack
+        const size_t depth = std::uniform_int_distribution<size_t>(1, 100000)(rng);
+        bytes.insert(at, std::string(depth, '[') + std::string(rng() % 2 ? depth : 0, ']'));
+        break;
+      }
+      case 5: bytes.insert(at, extremes[rng() % std::size(extremes)]); break;
       case 0:
         if (!bytes.empty()) bytes[at] = static_cast<char>(bytes[at] ^ (1 << (rng() % 8)));
         break;
