@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "engine/content/Template.h"
+#include "engine/core/BoundedJson.h"
+#include "engine/core/FileBytes.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -28,6 +30,9 @@ std::string PlainMessage(const char* what) {
   }
   return m;
 }
+
+// Our largest content file is a few tens of kilobytes.
+constexpr std::uintmax_t kMaxContentFileBytes = 8u << 20;
 
 struct LoadingMark {
   std::set<std::string, std::less<>>& loading;
@@ -150,15 +155,14 @@ std::unique_ptr<Asset> AssetDatabase::LoadJsonAsset(const std::string& file) {
 }
 
 nlohmann::json AssetDatabase::ReadJsonFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw ContentError(file, "", "cannot be read");
-  std::stringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw ContentError(file, "", "cannot be read");
+  std::string text, error;
+  if (!ReadFileBytes(file, kMaxContentFileBytes, text, error)) throw ContentError(file, "", "cannot be read: " + error);
   try {
-    return nlohmann::json::parse(text.str());
+    return ParseBoundedJson(text);
   } catch (const nlohmann::json::exception& e) {  // out_of_range too, for numbers beyond a double
     throw ContentError(file, "", "syntax error: " + PlainMessage(e.what()));
+  } catch (const JsonTooDeep& e) {
+    throw ContentError(file, "", e.what());
   }
 }
 

@@ -10,9 +10,6 @@
 namespace engine {
 
 namespace {
-// Deeper trees than this are taken for broken input rather than risking the stack.
-constexpr int kMaxDepth = 128;
-
 template <class F>
 void LoadValue(const nlohmann::json& object, const char* key, F& value, LoadContext& ctx) {
   if (const nlohmann::json* v = LoadContext::Member(object, key)) {
@@ -31,14 +28,9 @@ const nlohmann::json* List(const nlohmann::json& object, const char* key, LoadCo
 }
 }  // namespace
 
+// Recursion follows the file's nesting, which reading the file already bounded (kMaxJsonDepth).
 SceneObject& ObjectTreeLoader::Build(const nlohmann::json& object, Transform* parent) {
-  if (depth_ >= kMaxDepth) ctx_.Fail("objects nested too deeply");
   ctx_.ExpectObject(object);
-  ++depth_;
-  struct Leave {
-    int& depth;
-    ~Leave() { --depth; }
-  } leave{depth_};
   return LoadContext::Member(object, "template") ? BuildInstance(object, parent) : BuildPlain(object, parent);
 }
 

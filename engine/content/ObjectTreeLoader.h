@@ -44,7 +44,6 @@ class ObjectTreeLoader {
   LoadContext& ctx_;
   std::vector<SceneObject*> topLevel_;
   std::vector<PendingFields> pending_;
-  int depth_ = 0;
 };
 
 }  // namespace engine

@@ -3,11 +3,10 @@
 #include <stb_truetype.h>
 
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/FileBytes.h"
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Utf8.h"
@@ -68,14 +67,15 @@ Font::Font() : data_(std::make_unique<Data>()) {}
 Font::~Font() = default;
 
 std::unique_ptr<Font> Font::LoadFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot open " + path;
+  constexpr std::uintmax_t kMaxFontBytes = 32u << 20;
+  std::string bytes, why;
+  if (!ReadFileBytes(path, kMaxFontBytes, bytes, why)) {
+    if (error) *error = "cannot open " + path + ": " + why;
     return nullptr;
   }
   std::unique_ptr<Font> font(new Font());
   Data& d = *font->data_;
-  d.file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  d.file.assign(bytes.begin(), bytes.end());
   if (!LooksLikeFont(d.file) || !stbtt_InitFont(&d.info, d.file.data(), 0)) {
     if (error) *error = path + " is not a TrueType font";
     return nullptr;

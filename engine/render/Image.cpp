@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace engine {
 
@@ -49,8 +50,21 @@ static bool TakeDecoded(unsigned char* data, int w, int h, Image& out, std::stri
   return true;
 }
 
+namespace {
+// A picture's header decides how much its decoding allocates; no picture of ours comes near this.
+constexpr int kMaxPictureSide = 4096;
+
+bool SizeIsReasonable(int w, int h, std::string* error) {
+  if (w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide) return true;
+  if (error) *error = "picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels (at most " +
+                      std::to_string(kMaxPictureSide) + " a side)";
+  return false;
+}
+}  // namespace
+
 bool Image::Load(const std::string& path, Image& out, std::string* error) {
   int w = 0, h = 0, n = 0;
+  if (stbi_info(path.c_str(), &w, &h, &n) && !SizeIsReasonable(w, h, error)) return false;
   stbi_set_flip_vertically_on_load(0);
   unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);  // before w and h are read
   return TakeDecoded(data, w, h, out, error);
@@ -62,6 +76,7 @@ bool Image::LoadFromMemory(const uint8_t* data, size_t size, Image& out, std::st
     if (error) *error = "picture too large";
     return false;
   }
+  if (stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &n) && !SizeIsReasonable(w, h, error)) return false;
   stbi_set_flip_vertically_on_load(0);
   unsigned char* decoded = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
   return TakeDecoded(decoded, w, h, out, error);

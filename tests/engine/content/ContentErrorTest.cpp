@@ -47,12 +47,6 @@ std::string Deep(int depth) {
   return WithRoot(s);
 }
 
-std::string DeepPointer(int levels) {
-  std::string p = "/root";
-  for (int i = 0; i < levels; ++i) p += "/children/0";
-  return p;
-}
-
 class ContentErrorTest : public content_test::ContentFixture {
  protected:
   ContentErrorTest() {
@@ -105,7 +99,7 @@ TEST_F(ContentErrorTest, EveryFaultNamesTheFileAndThePointerAndLeavesNothingBehi
       Bad(WithRoot(R"({"name": "R", "components": [{"class": "Reward"}]})"), "/root/components/0/class",
           "'Reward' is not a component"),
       Bad(WithRoot(R"({"name": "R", "children": [{"name": "A"}, 3]})"), "/root/children/1", "expected an object"),
-      Bad(Deep(200), DeepPointer(128), "objects nested too deeply"),
+      Bad(Deep(200), "", "nests deeper than 64 levels"),
       // fields
       Field(R"("keyz": 1)", "/keyz", "unknown field 'keyz' of Probe"),
       Field(R"("i": "3")", "/i", "expected an integer"),
