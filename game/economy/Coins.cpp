@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -166,6 +167,10 @@ void Coins::SaveCoins() { engine::SaveData::Save(kSaveKey, targetCoins); }
 
 void Coins::LoadCoins() {
   currentCoins = engine::SaveData::Load(kSaveKey, 0);
+  if (currentCoins < 0) {
+    engine::Log::Warning("Saved coins {0} are negative; using 0", currentCoins);
+    currentCoins = 0;
+  }
   targetCoins = currentCoins;
 }
 

@@ -92,6 +92,13 @@ void DifficultyManager::LoadGlobalDifficultyLevel() {
   globalDifficultyLevel = engine::SaveData::KeyExists(GLOBAL_DIFFICULTY_LEVEL_KEY)
                               ? engine::SaveData::Load<int>(GLOBAL_DIFFICULTY_LEVEL_KEY, 0)
                               : 0;
+  // A save from another table, or a damaged one, may point past this table's rows.
+  const int last = RowCount() - 1;
+  if (last >= 0 && (globalDifficultyLevel < 0 || globalDifficultyLevel > last)) {
+    const int kept = std::clamp(globalDifficultyLevel, 0, last);
+    engine::Log::Warning("Saved difficulty index {0} is not in 0..{1}; using {2}", globalDifficultyLevel, last, kept);
+    globalDifficultyLevel = kept;
+  }
   engine::Log::Info("Loaded global difficulty level: {0}", globalDifficultyLevel + 1);
 }
 

@@ -1,6 +1,7 @@
 #include "game/progress/GameController.h"
 
 #include <algorithm>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -43,6 +44,8 @@ namespace {
 constexpr const char* kChapterKey = "CurrentChapter";
 constexpr const char* kLevelKey = "CurrentLevel";
 constexpr const char* kChapterFakeKey = "CurrentChapterFake";
+// The header shows the counter plus one, which must still be an int.
+constexpr int kMaxChapterCounter = std::numeric_limits<int>::max() - 1;
 
 constexpr float kLoadDelay = 0.5f;
 constexpr float kSlideDuration = 0.5f;
@@ -179,6 +182,9 @@ void GameController::LoadGameState() {
     Log::Warning("Saved chapter counter {0} is negative; counting from chapter index {1}", currentChapterIndexFake,
                  currentChapterIndex);
     currentChapterIndexFake = currentChapterIndex;
+  } else if (currentChapterIndexFake > kMaxChapterCounter) {
+    Log::Warning("Saved chapter counter {0} is above {1}; using {1}", currentChapterIndexFake, kMaxChapterCounter);
+    currentChapterIndexFake = kMaxChapterCounter;
   }
 }
 
@@ -234,7 +240,7 @@ void GameController::LoadNextChapter() {
   currentLevelIndex = 0;
   currentChapterIndex =
       currentChapterIndex + 1 < Catalogue().ChapterCount() ? currentChapterIndex + 1 : LevelConfig::kRepeatFromChapter;
-  currentChapterIndexFake += 1;
+  if (currentChapterIndexFake < kMaxChapterCounter) currentChapterIndexFake += 1;  // stays at the top
   ShowBonusCards();
 }
 
@@ -271,7 +277,7 @@ void GameController::LoadLevelFromInspector(int chapterIndex, int levelIndex) {
   const int chapter = FoldChapterNumber(chapterIndex, config.ChapterCount());
   const int levels = config.LevelCount(chapter);
   if (levels != 0 && levelIndex >= levels) levelIndex %= levels;
-  currentChapterIndexFake = chapterIndex;
+  currentChapterIndexFake = std::min(chapterIndex, kMaxChapterCounter);
   difficultyManager->ApplySpecificDifficultyLevel(chapterIndex);
   LoadLevel(chapter, levelIndex);
 }

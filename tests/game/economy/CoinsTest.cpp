@@ -95,10 +95,15 @@ TEST_F(CoinsTest, LoadsTheSavedBalanceAndShowsIt) {
   Launch();
   EXPECT_EQ(Text(), Shown(0));
   EXPECT_EQ(wallet->TargetCoins(), 0);
+  Launch(1234);
+  EXPECT_EQ(wallet->currentCoins, 1234);
+  EXPECT_EQ(Text(), Shown(1234));
+  // A negative balance can only come from a damaged save.
   Launch(-42);
-  EXPECT_EQ(wallet->currentCoins, -42);
-  EXPECT_EQ(wallet->TargetCoins(), -42);
-  EXPECT_EQ(Text(), Shown(-42));
+  EXPECT_EQ(wallet->currentCoins, 0);
+  EXPECT_EQ(wallet->TargetCoins(), 0);
+  EXPECT_EQ(Text(), Shown(0));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Saved coins -42 are negative; using 0"));
 }
 
 // The label reaches every new value in at most ten unit steps, animationDelay apart; the real

@@ -77,7 +77,8 @@ TEST_F(DifficultyManagerTest, TwentyRowsReachTheEndsAtNineteenAndCapASavedIndexA
   EXPECT_EQ(last.patience, 3);
   EXPECT_EQ(last.humansToSave, 1);
   Frames(1);
-  EXPECT_EQ(difficulty->globalDifficultyLevel, 30);  // taken as stored
+  EXPECT_EQ(difficulty->globalDifficultyLevel, 19);  // brought into this table
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Saved difficulty index 30 is not in 0..19; using 19"));
   EXPECT_EQ(difficulty->GetCurrentDifficultyLevel().name, "Level 20");
   EXPECT_EQ(hub->maxKeys, 10);
   difficulty->IncreaseDifficulty();
