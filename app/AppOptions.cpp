@@ -1,6 +1,7 @@
 #include "app/AppOptions.h"
 
 #include <charconv>
+#include <limits>
 
 namespace app {
 
@@ -30,6 +31,11 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
       o.help = true;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) break;
+      if (o.dataDir.empty()) {
+        // An empty value would fall back to the player's own saves.
+        o.error = "--data-dir needs a directory, got an empty value";
+        break;
+      }
     } else if (a == "--script") {
       if (!value(o.script)) break;
     } else if (a == "--screenshot") {
@@ -41,8 +47,9 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--seed" || a == "--frames") {
       if (!value(v)) break;
       long long n = 0;
-      if (!ParseInt(v, n) || n < 0) {
-        o.error = a + " needs a non-negative integer, got '" + v + "'";
+      const long long most = a == "--seed" ? std::numeric_limits<long long>::max() : AppOptions::kMaxFrames;
+      if (!ParseInt(v, n) || n < 0 || n > most) {
+        o.error = a + " needs an integer from 0 to " + std::to_string(most) + ", got '" + v + "'";
         break;
       }
       if (a == "--seed")

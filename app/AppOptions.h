@@ -7,6 +7,9 @@ namespace app {
 
 // What the command line asked for.
 struct AppOptions {
+  // Frames a run may ask for: a day of play at 120 frames a second.
+  static constexpr long long kMaxFrames = 10'368'000;
+
   bool headless = false;
   std::string dataDir;
   std::optional<unsigned long long> seed;

@@ -1,5 +1,7 @@
 #include "app/GameApp.h"
 
+#include <stdlib.h>
+
 #include <chrono>
 #include <iostream>
 
@@ -33,10 +35,34 @@ GameApp::~GameApp() {
   ui_.reset();
   scene_.reset();
   assets_.reset();
+  if (!temporaryData_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(temporaryData_, ec);
+  }
+}
+
+void GameApp::ChooseDataDirectory() {
+  if (!options_.dataDir.empty()) {
+    engine::DataDirectory::Set(options_.dataDir);
+  } else if (options_.headless || !options_.screenshot.empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tilerescue-run-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) {
+      temporaryData_ = pattern;
+      engine::DataDirectory::Set(temporaryData_);
+      engine::Log::Info("No --data-dir given: this run keeps its data in {0}, removed at exit", pattern);
+    } else {
+      // Nowhere to write: play on without saving rather than touch the player's saves.
+      engine::DataDirectory::Set("/dev/null");
+    }
+  }
+  std::string why;
+  if (!engine::DataDirectory::CheckWritable(why))
+    engine::Log::Warning("storage: progress will not be saved in this run: {0} cannot hold files ({1})",
+                         engine::DataDirectory::Get().string(), why);
 }
 
 int GameApp::Boot() {
-  if (!options_.dataDir.empty()) engine::DataDirectory::Set(options_.dataDir);
+  ChooseDataDirectory();
   uint64_t seed = options_.seed ? *options_.seed
                                 : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   engine::Random::SetSeed(seed);
@@ -112,6 +138,7 @@ int GameApp::RunScript(bool withScreenshot) {
     status = runner.RunFile(options_.script);
   } else {
     runner.Frames(options_.frames >= 0 ? options_.frames : 1);
+    status = runner.ContentFailure("");
   }
   if (withScreenshot && status != 2) {
     std::string error;
@@ -134,8 +161,8 @@ int GameApp::RunWindow() {
   engine::GameWindow window;
   engine::GameWindow::OpenResult opened = window.Open();
   if (!opened.ok) {
-    std::cerr << "Tile Rescue cannot open its window: " << opened.error << "\n";
-    return 0;
+    std::cerr << "error: Tile Rescue cannot open its window: " << opened.error << "\n";
+    return 1;
   }
   if (int status = Boot()) return status;
   renderer_ = std::make_unique<engine::Renderer>(*scene_);

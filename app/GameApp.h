@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -28,8 +29,12 @@ class GameApp {
   int RunHeadless();
   int RunWindow();
   int RunScript(bool withScreenshot);
+  // Where this run keeps its data: --data-dir, else for headless runs a fresh temporary directory
+  // (removed at exit) so that tests and screenshots never touch the player's saves.
+  void ChooseDataDirectory();
 
   AppOptions options_;
+  std::filesystem::path temporaryData_;
   std::unique_ptr<engine::AssetDatabase> assets_;
   std::unique_ptr<engine::Scene> scene_;
   std::unique_ptr<engine::UiSystem> ui_;

@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiSystem.h"
+#include "game/economy/Coins.h"
 #include "game/field/FlyTilePool.h"
 #include "game/field/LockRegistry.h"
 #include "game/field/TileFieldGenerator.h"
@@ -80,6 +81,11 @@ void AddGameVerbs(ScenarioRunner& runner) {
   StateDump::AddSection("progress", [] {
     nlohmann::json out = nlohmann::json::object();
     if (const game::GameController* hub = game::GameController::Instance.Get()) hub->DumpState(out);
+    return out;
+  });
+  StateDump::AddSection("economy", [] {
+    nlohmann::json out = nlohmann::json::object();
+    if (const game::Coins* wallet = game::Coins::Instance.Get()) wallet->DumpState(out);
     return out;
   });
 }

@@ -8,7 +8,9 @@
 
 #include "app/EditorCommands.h"
 #include "app/StateDump.h"
+#include "engine/core/BoundedJson.h"
 #include "engine/core/Dispatch.h"
+#include "engine/core/FileBytes.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
@@ -120,7 +122,9 @@ std::string ScenarioRunner::Expect(const std::vector<std::string>& a) {
   text = at == std::string::npos ? a[1] : text.substr(at + a[0].size());
   if (size_t hash = text.find(" #"); hash != std::string::npos) text.resize(hash);
   try {
-    want = nlohmann::json::parse(text);
+    want = engine::ParseBoundedJson(text);
+  } catch (const engine::JsonTooDeep& e) {
+    return std::string("expect: the value ") + e.what();
   } catch (const std::exception&) {
     return "expect: '" + text + "' is not JSON";
   }
@@ -175,14 +179,19 @@ std::vector<std::string> ScenarioRunner::Tokenize(const std::string& line, std::
 }
 
 int ScenarioRunner::RunFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::cerr << "error: cannot read script " << path << "\n";
+  std::string text, error;
+  if (!engine::ReadFileBytes(path, kMaxScriptBytes, text, error)) {
+    std::cerr << "error: cannot read script " << path << ": " << error << "\n";
     return 2;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return RunText(ss.str(), path);
+  return RunText(text, path);
+}
+
+int ScenarioRunner::ContentFailure(const std::string& where) const {
+  if (engine::ContentFaultCount() == 0) return 0;
+  std::cerr << "error: " << where << "the content leaves out something the game needs: "
+            << engine::FirstContentFault() << "\n";
+  return 2;
 }
 
 int ScenarioRunner::RunText(const std::string& text, const std::string& name) {
@@ -210,6 +219,7 @@ int ScenarioRunner::RunText(const std::string& text, const std::string& name) {
       std::cerr << "error: " << name << ":" << lineNo << ": " << result << "\n";
       return 2;
     }
+    if (int status = ContentFailure(name + ":" + std::to_string(lineNo) + ": ")) return status;
   }
   if (failures_ > 0) {
     std::cerr << name << ": " << failures_ << " expectation(s) failed\n";

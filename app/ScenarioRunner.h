@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,9 +37,15 @@ class ScenarioRunner {
   ScenarioRunner(engine::Scene& scene, float step, std::function<void()> runFrame, std::ostream& out);
   void AddVerb(const std::string& name, Verb verb);
 
-  // 0: ran and every expectation held; 1: an expectation failed; 2: the script is bad.
+  // A script is typed by hand; anything larger is not one.
+  static constexpr std::uintmax_t kMaxScriptBytes = 1u << 20;
+
+  // 0: ran and every expectation held; 1: an expectation failed; 2: the script or the content is
+  // bad (the run stops at the first fault the content caused, see engine::EditorFault).
   int RunFile(const std::string& path);
   int RunText(const std::string& text, const std::string& name);
+  // 2, with an error naming `where` and the fault, once the content caused a fault; else 0.
+  int ContentFailure(const std::string& where) const;
 
   static std::vector<std::string> Tokenize(const std::string& line, std::string& error);
 

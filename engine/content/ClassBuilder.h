@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
@@ -24,6 +25,8 @@ template <class T>
 Component* AddComponentTo(SceneObject& o);
 
 namespace detail {
+[[noreturn]] void FailOutOfRange(LoadContext& ctx, bool length, long long value, long long min, long long max);
+
 // Reflected functions receive components as `Component*` and everything else as itself.
 template <class T>
 T* Self(void* p) {
@@ -95,7 +98,29 @@ class ClassBuilder {
       FieldTraits<F>::Copy(detail::Self<T>(from)->*member, detail::Self<T>(to)->*member, ctx);
     };
     f.dump = [member](const void* o) { return FieldTraits<F>::Dump(detail::Self<T>(o)->*member); };
+    if constexpr (std::is_integral_v<F>)
+      f.measure = [member](const void* o) { return static_cast<long long>(detail::Self<T>(o)->*member); };
+    else if constexpr (requires(const F& v) { v.size(); }) {
+      f.measure = [member](const void* o) { return static_cast<long long>((detail::Self<T>(o)->*member).size()); };
+      f.measuresLength = true;
+    }
     info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // Content must give the field just described (a whole number, or a list by its length) a value
+  // from `min` to `max`: sizes and counts that outside files give get the range a phone can use.
+  ClassBuilder& Within(long long min, long long max) {
+    FieldInfo& f = info_.fields.back();
+    if (!f.measure) throw std::logic_error("Within: field '" + f.name + "' is neither a number nor a list");
+    auto load = std::move(f.load);
+    auto measure = f.measure;
+    const bool length = f.measuresLength;
+    f.load = [load, measure, length, min, max](void* o, const nlohmann::json& j, LoadContext& ctx) {
+      load(o, j, ctx);
+      const long long v = measure(o);
+      if (v < min || v > max) detail::FailOutOfRange(ctx, length, v, min, max);
+    };
     return *this;
   }
 

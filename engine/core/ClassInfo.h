@@ -21,6 +21,10 @@ struct FieldInfo {
   std::function<void(void* object, const nlohmann::json& value, LoadContext& ctx)> load;
   std::function<void(const void* from, void* to, CopyContext& ctx)> copy;
   std::function<nlohmann::json(const void* object)> dump;
+  // A whole-number field's value, or a list's length, for range checks (see ClassBuilder::Within);
+  // empty for other fields.
+  std::function<long long(const void* object)> measure;
+  bool measuresLength = false;
 };
 
 // One method that may be called by name (delayed calls, bound events, clip events).

@@ -11,6 +11,9 @@ class Component;
 // as an error naming the object and the callback, and the frame goes on.
 void ReportFault(const Component* component, const char* callback, std::exception_ptr fault);
 void ReportFault(const std::string& where, std::exception_ptr fault);
+// How many reported faults the content caused (see EditorFault), and the first one's log text.
+int ContentFaultCount();
+const std::string& FirstContentFault();
 
 template <class F>
 bool Guarded(const Component* component, const char* callback, F&& f) {

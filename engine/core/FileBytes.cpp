@@ -14,17 +14,13 @@ bool ReadFileBytes(const std::filesystem::path& path, std::uintmax_t maxBytes, s
     error = ec ? ec.message() : "no such file";
     return false;
   }
-  if (!std::filesystem::is_regular_file(status)) {
-    error = std::filesystem::is_directory(status) ? "is a directory" : "is not a regular file";
+  if (std::filesystem::is_directory(status)) {
+    error = "is a directory";
     return false;
   }
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) {
-    error = ec.message();
-    return false;
-  }
-  if (size > maxBytes) {
-    error = "is larger than " + std::to_string(maxBytes) + " bytes";
+  const std::string tooLarge = "is larger than " + std::to_string(maxBytes) + " bytes";
+  if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(path, ec) > maxBytes && !ec) {
+    error = tooLarge;
     return false;
   }
   std::ifstream in(path, std::ios::binary);
@@ -32,10 +28,16 @@ bool ReadFileBytes(const std::filesystem::path& path, std::uintmax_t maxBytes, s
     error = std::strerror(errno);
     return false;
   }
-  bytes.resize(static_cast<size_t>(size));
-  in.read(bytes.data(), static_cast<std::streamsize>(size));
-  // A file that shrank while being read gives fewer bytes; one that grew is cut at the size seen.
-  bytes.resize(static_cast<size_t>(in.gcount()));
+  // In pieces, so that a stream without an end stops at the bound.
+  bytes.clear();
+  char piece[64 * 1024];
+  while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+    if (bytes.size() + static_cast<size_t>(in.gcount()) > maxBytes) {
+      error = tooLarge;
+      return false;
+    }
+    bytes.append(piece, static_cast<size_t>(in.gcount()));
+  }
   if (in.bad()) {
     error = "read error";
     return false;

@@ -28,7 +28,7 @@ class Ref {
   T& operator*() const { return Require(); }
   T& Require() const {
     T* p = Get();
-    if (!p) throw EditorFault("missing reference");
+    if (!p) throw EditorFault("missing reference", !WasDestroyed());
     return *p;
   }
   void Reset() {

@@ -24,6 +24,7 @@ void CoinDrop::Describe(engine::ClassBuilder<CoinDrop>& b) {
   b.Name("CoinDrop")
       .Field("coinPrefab", &CoinDrop::coinPrefab)
       .Field("poolSize", &CoinDrop::poolSize)
+      .Within(0, 500)
       .Field("initialUpwardForce", &CoinDrop::initialUpwardForce)
       .Field("randomHorizontalForce", &CoinDrop::randomHorizontalForce)
       .Field("collectionDelay", &CoinDrop::collectionDelay)

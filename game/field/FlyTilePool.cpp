@@ -17,6 +17,7 @@ void FlyTilePool::Describe(engine::ClassBuilder<FlyTilePool>& b) {
   b.Name("FlyTilePool")
       .Field("flyTilePrefab", &FlyTilePool::flyTilePrefab)
       .Field("initialPoolSize", &FlyTilePool::initialPoolSize)
+      .Within(0, 1000)
       .Field("tileConfig", &FlyTilePool::tileConfig)
       .Field("flyToTargetDelay", &FlyTilePool::flyToTargetDelay);
 }

@@ -17,10 +17,10 @@ using engine::Log;
 engine::Ref<MultiPool> MultiPool::Instance;
 
 void MultiPool::Pool::Describe(engine::ClassBuilder<Pool>& b) {
-  b.Name("MultiPool.Pool").Field("name", &Pool::name).Field("prefab", &Pool::prefab).Field("maxSize", &Pool::maxSize);
+  b.Name("MultiPool.Pool").Field("name", &Pool::name).Field("prefab", &Pool::prefab).Field("maxSize", &Pool::maxSize).Within(0, 1000);
 }
 
-void MultiPool::Describe(engine::ClassBuilder<MultiPool>& b) { b.Name("MultiPool").Field("pools", &MultiPool::pools); }
+void MultiPool::Describe(engine::ClassBuilder<MultiPool>& b) { b.Name("MultiPool").Field("pools", &MultiPool::pools).Within(0, 64); }
 
 void MultiPool::OnCreated() {
   if (Instance && Instance.Get() != this) {

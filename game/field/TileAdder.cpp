@@ -20,6 +20,7 @@ void TileAdder::Describe(engine::ClassBuilder<TileAdder>& b) {
       .Field("tileFieldGenerator", &TileAdder::tileFieldGenerator)
       .Field("tileConfig", &TileAdder::tileConfig)
       .Field("testChangeCount", &TileAdder::testChangeCount)
+      .Within(0, 400)
       .Field("testTileType", &TileAdder::testTileType)
       .Method("Log Available Tile Types", &TileAdder::LogAvailableTileTypes);
 }

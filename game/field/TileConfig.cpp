@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/content/AssetDatabase.h"
 #include "engine/content/Template.h"
 #include "engine/core/Log.h"
 #include "engine/render/Mesh.h"
@@ -20,7 +21,10 @@ void TileConfig::TileTypeConfig::Describe(engine::ClassBuilder<TileTypeConfig>& 
 }
 
 void TileConfig::Describe(engine::ClassBuilder<TileConfig>& b) {
-  b.Name("TileConfig").Field("colorTiles", &TileConfig::colorTiles).Field("specialTiles", &TileConfig::specialTiles);
+  b.Name("TileConfig").Field("colorTiles", &TileConfig::colorTiles)
+      .Within(1, 32)
+      .Field("specialTiles", &TileConfig::specialTiles)
+      .Within(0, 32);
 }
 
 namespace {
@@ -110,7 +114,16 @@ void FieldTraits<game::TileConfig::TileTypeConfig, void>::Load(const nlohmann::j
   ctx.LoadFields(ClassInfoOf<game::TileConfig::TileTypeConfig>(), &v, j);
   if (v.LockPrefab) {
     LoadScope scope(ctx, "LockPrefab");
-    if (std::string fault = game::TileConfig::CheckLockVisual(*v.LockPrefab); !fault.empty()) ctx.Fail(fault);
+    if (std::string fault = game::TileConfig::CheckLockVisual(*v.LockPrefab); !fault.empty()) {
+      // The fault lies in the visual's own file, at its LockColor, so that is the place named.
+      const SceneObject& root = v.LockPrefab->Root();
+      size_t index = 0;
+      while (index < root.Components().size() && !dynamic_cast<const game::LockColor*>(root.Components()[index].get()))
+        ++index;
+      const std::string file = ctx.Assets() ? ctx.Assets()->FileOf(v.LockPrefab->id) : v.LockPrefab->id;
+      throw ContentError(file, "/root/components/" + std::to_string(index) + "/fields",
+                         fault + " (it is the lock visual of " + ctx.File() + ":" + ctx.Pointer() + ")");
+    }
   }
 }
 

@@ -29,8 +29,8 @@ engine::Ref<TileFieldGenerator> TileFieldGenerator::instance;
 
 void TileFieldGenerator::Describe(engine::ClassBuilder<TileFieldGenerator>& b) {
   b.Name("TileFieldGenerator")
-      .Field("width", &TileFieldGenerator::width)
-      .Field("depth", &TileFieldGenerator::depth)
+      .Field("width", &TileFieldGenerator::width).Within(1, kMaxSide)
+      .Field("depth", &TileFieldGenerator::depth).Within(1, kMaxSide)
       .Field("spacing", &TileFieldGenerator::spacing)
       .Field("tilePrefab", &TileFieldGenerator::tilePrefab)
       .Field("tileConfig", &TileFieldGenerator::tileConfig)

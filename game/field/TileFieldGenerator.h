@@ -35,6 +35,7 @@ class TileFieldGenerator : public engine::Component {
   static constexpr const char* kSkullType = "skull";
   static constexpr const char* kStickmanTag = "Stickman";
   static constexpr int kMinPalette = 3;
+  static constexpr int kMaxSide = 20;  // columns or rows a phone screen can show and a thumb can tap
   static constexpr float kClearBatchDelay = 0.02f;
 
   static engine::Ref<TileFieldGenerator> instance;

@@ -1,6 +1,7 @@
 #include "game/progress/DifficultyManager.h"
 
 #include <algorithm>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/EditorFault.h"
@@ -37,6 +38,7 @@ void DifficultyManager::Describe(engine::ClassBuilder<DifficultyManager>& b) {
   b.Name("DifficultyManager")
       .Field("difficultyRange", &DifficultyManager::difficultyRange)
       .Field("totalLevels", &DifficultyManager::totalLevels)
+      .Within(std::numeric_limits<int>::min(), 1000)  // below 2 is raised with a warning
       .Field("difCounter", &DifficultyManager::difCounter)
       .Field("globalDifficultyLevel", &DifficultyManager::globalDifficultyLevel)
       .Field("gameController", &DifficultyManager::gameController)

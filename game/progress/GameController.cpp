@@ -195,6 +195,10 @@ void GameController::SaveGameState() {
   engine::PreferenceStore::Save();
 }
 
+void GameController::AdvanceChapterCounter() {
+  if (currentChapterIndexFake < kMaxChapterCounter) currentChapterIndexFake += 1;  // stays at the top
+}
+
 void GameController::UpdateUI() {
   UpdateChapterText();
   UpdateLevelText();
@@ -240,7 +244,7 @@ void GameController::LoadNextChapter() {
   currentLevelIndex = 0;
   currentChapterIndex =
       currentChapterIndex + 1 < Catalogue().ChapterCount() ? currentChapterIndex + 1 : LevelConfig::kRepeatFromChapter;
-  if (currentChapterIndexFake < kMaxChapterCounter) currentChapterIndexFake += 1;  // stays at the top
+  AdvanceChapterCounter();
   ShowBonusCards();
 }
 
@@ -405,7 +409,7 @@ void GameController::LoadNextLevel(bool showLevelUp) {
   int nextLevel = currentLevelIndex + 1;
   int nextChapter = currentChapterIndex;
   if (nextLevel >= Catalogue().LevelCount(currentChapterIndex)) {
-    currentChapterIndexFake += 1;
+    AdvanceChapterCounter();
     nextChapter = currentChapterIndex + 1 < Catalogue().ChapterCount() ? currentChapterIndex + 1
                                                                        : LevelConfig::kRepeatFromChapter;
     nextLevel = 0;

@@ -101,6 +101,8 @@ class GameController : public engine::Component {
   LevelConfig& Catalogue() const;
   void LoadGameState();
   void SaveGameState();
+  // One chapter further on the header's counter, which stops at the top instead of wrapping.
+  void AdvanceChapterCounter();
   void UpdateUI();
   void UpdateChapterText();
   void UpdateLevelText();

@@ -17,13 +17,14 @@ void LevelConfig::ChapterData::Describe(engine::ClassBuilder<ChapterData>& b) {
       .Field("chapterPreview", &ChapterData::chapterPreview)
       .Field("enemyPreview", &ChapterData::enemyPreview)
       .Field("levels", &ChapterData::levels)
+      .Within(0, 100)
       .Field("backgroundColor1", &ChapterData::backgroundColor1)
       .Field("backgroundColor2", &ChapterData::backgroundColor2)
       .Field("isOpen", &ChapterData::isOpen);
 }
 
 void LevelConfig::Describe(engine::ClassBuilder<LevelConfig>& b) {
-  b.Name("LevelConfig").Field("chapters", &LevelConfig::chapters);
+  b.Name("LevelConfig").Field("chapters", &LevelConfig::chapters).Within(0, 100);
 }
 
 const LevelConfig::LevelData* LevelConfig::GetLevelData(int chapterIndex, int levelIndex) const {

@@ -9,6 +9,8 @@
 // Expectations inside the script (`expect`, `expect-log`) make the run exit with status 1.
 #include <gtest/gtest.h>
 
+#include "support/AppRun.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,13 +30,6 @@ struct Scenario {
   int exitStatus = 0;
   std::vector<std::string> stdoutHas, stderrHas;
 };
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 Scenario Parse(const fs::path& file) {
   Scenario s;
@@ -67,12 +62,6 @@ std::vector<std::string> ScenarioFiles() {
   return out;
 }
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 class ScenarioTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ScenarioTest, Runs) {
@@ -80,14 +69,13 @@ TEST_P(ScenarioTest, Runs) {
   fs::path work = fs::temp_directory_path() / ("tilerescue-scenario-" + std::to_string(::getpid()) + "-" + GetParam());
   fs::remove_all(work);
   fs::create_directories(work / "data");
-  std::string cmd = Quote(TR_APP_PATH) + " --headless --data-dir " + Quote((work / "data").string()) + " --seed " +
-                    Quote(s.seed) + " --script " + Quote(s.file);
-  if (!s.scene.empty()) cmd += " --scene " + Quote(s.scene);
-  if (!s.content.empty()) cmd += " --content-dir " + Quote((fs::path(TR_TEST_DIR).parent_path() / s.content).string());
-  cmd += " >" + Quote((work / "out").string()) + " 2>" + Quote((work / "err").string());
-  int raw = std::system(cmd.c_str());
-  int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::string out = ReadAll(work / "out"), err = ReadAll(work / "err");
+  std::vector<std::string> args = {"--headless", "--data-dir", (work / "data").string(), "--seed", s.seed, "--script", s.file};
+  if (!s.scene.empty()) args.insert(args.end(), {"--scene", s.scene});
+  if (!s.content.empty()) args.insert(args.end(), {"--content-dir", (fs::path(TR_TEST_DIR).parent_path() / s.content).string()});
+  const testing_support::AppRun run = testing_support::RunApp(args, work);
+  const int status = run.status;
+  const std::string& out = run.out;
+  const std::string& err = run.err;
   EXPECT_EQ(status, s.exitStatus) << "standard error:\n" << err;
   for (auto& t : s.stdoutHas) EXPECT_NE(out.find(t), std::string::npos) << "stdout lacks: " << t << "\n" << out;
   for (auto& t : s.stderrHas) EXPECT_NE(err.find(t), std::string::npos) << "stderr lacks: " << t << "\n" << err;

@@ -42,15 +42,17 @@ TEST_F(TileConfigTest, LookupsTakeTheFirstMatchOfTheListTheyName) {
 }
 
 // A lock visual whose LockColor misses its counter or a half is refused when the catalogue loads.
+// The error names the visual's file, where the fault is, and says which catalogue entry uses it.
 TEST_F(TileConfigTest, ALockVisualWithoutItsCounterOrHalvesIsRefused) {
   try {
     db.Load<game::TileConfig>("configs/tiles_bad_lock");
     FAIL() << "loaded";
   } catch (const engine::ContentError& e) {
     const std::string what = e.what();
-    EXPECT_NE(what.find("tiles_bad_lock"), std::string::npos) << what;
-    EXPECT_NE(what.find("/colorTiles/0/LockPrefab"), std::string::npos) << what;
+    EXPECT_NE(e.File().find("templates/lock_no_halves.json"), std::string::npos) << what;
+    EXPECT_EQ(e.Pointer(), "/root/components/0/fields") << what;
     EXPECT_NE(what.find("has a LockColor without counter, lock_bottom"), std::string::npos) << what;
+    EXPECT_NE(what.find("tiles_bad_lock.json:/fields/colorTiles/0/LockPrefab"), std::string::npos) << what;
   }
 }
 
