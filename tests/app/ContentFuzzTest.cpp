@@ -21,6 +21,13 @@ using nlohmann::json;
 
 namespace {
 
+// Each round loads the whole game; the sanitizers make that several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kRounds = 100;
+#else
+constexpr int kRounds = 400;
+#endif
+
 // One value somewhere in the document, changed the way a bad edit would change it.
 std::string Mutate(json document, std::mt19937& rng) {
   std::vector<json*> nodes;
@@ -61,7 +68,7 @@ TEST(ContentFuzzTest, DamagedContentLoadsOrNamesTheDamagedFile) {
   ASSERT_FALSE(files.empty());
 
   std::mt19937 rng(20261227);
-  for (int i = 0; i < 400; ++i) {
+  for (int i = 0; i < kRounds; ++i) {
     const fs::path& file = files[rng() % files.size()];
     const std::string original = testing_support::ReadFile(file);
     const std::string damaged = Mutate(json::parse(original), rng);

@@ -69,7 +69,7 @@ TEST_F(StorageFuzzTest, PreferencesSurviveAnyBytes) {
   ASSERT_TRUE(PreferenceStore::Save());
   Fuzz("preferences.json", [] { PreferenceStore::Reload(); },
        [] {
-         PreferenceStore::SetInt("coins", PreferenceStore::GetInt("coins") + 1);
+         PreferenceStore::SetInt("coins", PreferenceStore::GetInt("coins") / 2 + 1);  // any int, no overflow
          ASSERT_TRUE(PreferenceStore::Save());
        });
 }
