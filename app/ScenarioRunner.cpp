@@ -11,6 +11,7 @@
 #include "engine/core/BoundedJson.h"
 #include "engine/core/Dispatch.h"
 #include "engine/core/FileBytes.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
@@ -21,10 +22,7 @@ bool ToInt(const std::string& s, long long& out) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
-bool ToDouble(const std::string& s, double& out) {
-  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
-}
+bool ToDouble(const std::string& s, double& out) { return engine::NumberText::Parse(s, out) && std::isfinite(out); }
 
 bool JsonNear(const nlohmann::json& a, const nlohmann::json& b) {
   if (a.is_number() && b.is_number()) return std::fabs(a.get<double>() - b.get<double>()) <= 1e-4;

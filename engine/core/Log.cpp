@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <map>
 
+#include "engine/core/NumberText.h"
+
 namespace engine {
 
 std::string ToLogString(bool v) { return v ? "True" : "False"; }
@@ -12,17 +14,13 @@ std::string ToLogString(bool v) { return v ? "True" : "False"; }
 std::string ToLogString(float v) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+  return NumberText::Shortest(v);
 }
 
 std::string ToLogString(double v) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+  return NumberText::Shortest(v);
 }
 
 std::string ToLogString(const char* v) { return v ? v : ""; }

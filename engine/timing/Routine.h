@@ -1,10 +1,10 @@
 #pragma once
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 
 #include "engine/core/Time.h"
+#include "engine/timing/Coroutine.h"
 
 namespace engine {
 

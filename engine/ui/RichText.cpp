@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/NumberText.h"
+
 namespace engine {
 
 namespace {
@@ -34,8 +36,7 @@ bool ParseFloat(std::string_view s, float& out) {
   if (s.empty()) return false;
   if (s.front() == '+') s.remove_prefix(1);
   float v = 0;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return false;
+  if (!NumberText::Parse(s, v) || !std::isfinite(v)) return false;
   out = v;
   return true;
 }
