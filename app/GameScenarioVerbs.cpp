@@ -45,14 +45,8 @@ ScenarioRunner::Verb TapVerb(ScenarioRunner& runner) {
   return [&runner](const std::vector<std::string>& args) -> std::string {
     int x = 0, z = 0;
     if (args.size() != 2 || !ToCell(args[0], x) || !ToCell(args[1], z)) return "tap needs a column X and a row Z";
-    game::TileFieldGenerator* field = game::TileFieldGenerator::instance.Get();
-    if (!field) return "tap: the scene has no TileFieldGenerator";
-    if (x < 0 || z < 0 || x >= field->width || z >= field->depth)
-      return "tap: cell " + args[0] + " " + args[1] + " is outside the field";
-    engine::Camera* camera = engine::Camera::MainOf(&runner.GetScene());
-    if (!camera) return "tap: the scene has no main camera";
-    const engine::Vector3 screen = camera->WorldToScreenPoint(field->GetWorldPositionForTile(x, z));
-    if (!(screen.z > 0.f)) return "tap: the cell is behind the camera";
+    engine::Vector2 screen;
+    if (std::string why = CellOnScreen(runner.GetScene(), x, z, screen); !why.empty()) return "tap: " + why;
     engine::UiSystem::InjectTap(screen.x, screen.y);
     runner.Frames(1);
     return "";
@@ -73,10 +67,27 @@ nlohmann::json FieldSection() {
 
 }  // namespace
 
+std::string CellOnScreen(engine::Scene& scene, int x, int z, engine::Vector2& out) {
+  game::TileFieldGenerator* field = game::TileFieldGenerator::instance.Get();
+  if (!field) return "the scene has no TileFieldGenerator";
+  if (x < 0 || z < 0 || x >= field->width || z >= field->depth)
+    return "cell " + std::to_string(x) + " " + std::to_string(z) + " is outside the field";
+  engine::Camera* camera = engine::Camera::MainOf(&scene);
+  if (!camera) return "the scene has no main camera";
+  const engine::Vector3 screen = camera->WorldToScreenPoint(field->GetWorldPositionForTile(x, z));
+  if (!(screen.z > 0.f)) return "the cell is behind the camera";
+  out = {screen.x, screen.y};
+  return "";
+}
+
 void AddGameVerbs(ScenarioRunner& runner) {
   runner.AddVerb("win", HubVerb("win", &game::GameController::OnLevelCompleted));
   runner.AddVerb("lose", HubVerb("lose", &game::GameController::OnLevelFailed));
   runner.AddVerb("tap", TapVerb(runner));
+  AddGameSections();
+}
+
+void AddGameSections() {
   StateDump::AddSection("field", FieldSection);
   StateDump::AddSection("progress", [] {
     nlohmann::json out = nlohmann::json::object();

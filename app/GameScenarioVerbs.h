@@ -1,4 +1,11 @@
 #pragma once
+#include <string>
+
+#include "engine/core/Vector2.h"
+
+namespace engine {
+class Scene;
+}
 
 namespace app {
 
@@ -8,5 +15,10 @@ class ScenarioRunner;
 // would, `tap X Z` presses a field cell through the camera; the dump gains a "progress" section
 // with the level flow's state and a "field" section with the field, its locks and flights.
 void AddGameVerbs(ScenarioRunner& runner);
+// The dump's "progress" and "field" sections alone (the browser build shows them to the page).
+void AddGameSections();
+// Where field cell X Z lies on screen, through the main camera: "" and `out`, or why it cannot
+// be tapped there.
+std::string CellOnScreen(engine::Scene& scene, int x, int z, engine::Vector2& out);
 
 }  // namespace app

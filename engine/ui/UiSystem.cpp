@@ -325,30 +325,38 @@ void UiSystem::InjectTap(float x, float y) {
   Input::InjectPointerRelease(x, y);
 }
 
-UiPressResult UiSystem::PressButtonAt(std::string_view path) {
-  UiPressResult r;
-  std::string name = "press \"" + std::string(path) + "\": ";
+bool UiSystem::FindButtonPoint(std::string_view path, Vector2& point, std::string& why) {
+  auto refuse = [&](std::string reason) {
+    why = std::move(reason);
+    return false;
+  };
   SceneObject* o = scene_.Find(path);
-  if (!o || o->IsDestroyed()) return {false, name + "no object at that path", {}};
+  if (!o || o->IsDestroyed()) return refuse("no object at that path");
   UiButton* b = o->GetComponent<UiButton>();
-  if (!b) return {false, name + "the object has no UiButton", {}};
-  if (!o->ActiveInHierarchy()) return {false, name + "the button is inactive", {}};
-  if (!b->Enabled()) return {false, name + "the UiButton is disabled", {}};
-  if (!b->interactable) return {false, name + "the button is not interactable", {}};
-  if (pointerDown_) return {false, name + "the pointer is held down", {}};
+  if (!b) return refuse("the object has no UiButton");
+  if (!o->ActiveInHierarchy()) return refuse("the button is inactive");
+  if (!b->Enabled()) return refuse("the UiButton is disabled");
+  if (!b->interactable) return refuse("the button is not interactable");
   UpdateLayout();
   const UiRect* rect = o->GetComponent<UiRect>();
-  if (!rect) return {false, name + "the button has no UiRect", {}};
-  Vector2 p;
-  if (!ScreenCenterOf(*rect, p)) return {false, name + "the button has no area on a visible canvas", {}};
-  r.point = p;
+  if (!rect) return refuse("the button has no UiRect");
+  if (!ScreenCenterOf(*rect, point)) return refuse("the button has no area on a visible canvas");
+  const Vector2 p = point;
   if (p.x < 0.f || p.y < 0.f || p.x > static_cast<float>(Screen::Width()) || p.y > static_cast<float>(Screen::Height()))
-    return {false, name + "the button lies off the screen at " + PointText(p), p};
+    return refuse("the button lies off the screen at " + PointText(p));
   UiGraphic* top = TopAt(p);
-  if (!top) return {false, name + "no raycast target of the button at " + PointText(p), p};
+  if (!top) return refuse("no raycast target of the button at " + PointText(p));
   if (ButtonFor(top->Owner()) != b)
-    return {false, name + "the button is covered by \"" + top->Owner().Path() + "\" at " + PointText(p), p};
+    return refuse("the button is covered by \"" + top->Owner().Path() + "\" at " + PointText(p));
+  return true;
+}
 
+UiPressResult UiSystem::PressButtonAt(std::string_view path) {
+  const std::string name = "press \"" + std::string(path) + "\": ";
+  if (pointerDown_) return {false, name + "the pointer is held down", {}};
+  Vector2 p;
+  std::string why;
+  if (!FindButtonPoint(path, p, why)) return {false, name + why, p};
   Scene* previous = Scene::Current();
   Scene::MakeCurrent(&scene_);
   PointerDown(p, false);

@@ -84,6 +84,9 @@ class UiSystem : public FrameSystem {
   // when it is inactive, disabled or not interactable, off the screen, or covered there by
   // another raycast target.
   UiPressResult PressButtonAt(std::string_view path);
+  // Where PressButtonAt would press: the button's centre on screen, after the same checks; false,
+  // with the reason, when it would refuse.
+  bool FindButtonPoint(std::string_view path, Vector2& point, std::string& why);
   // The runner's `pointer X Y`: a press and release at a screen point, fed to Input so that the
   // next frame handles it like a tap (UI and colliders).
   static void InjectTap(float x, float y);
