@@ -3,12 +3,15 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdio>
 #include <iostream>
+#include <nlohmann/json.hpp>
 
 #include "app/ClassSetup.h"
 #include "app/EditorCommands.h"
 #include "app/GameScenarioVerbs.h"
 #include "app/ScenarioRunner.h"
+#include "app/StateDump.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/SceneFile.h"
@@ -17,6 +20,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/BrowserPage.h"
+#include "engine/platform/BrowserStorage.h"
+#include "engine/platform/BrowserWindow.h"
 #include "engine/platform/GameWindow.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
@@ -100,7 +106,11 @@ int GameApp::Run() {
     return 2;
   }
   if (options_.headless || !options_.screenshot.empty()) return RunHeadless();
+#ifdef __EMSCRIPTEN__
+  return RunBrowser();
+#else
   return RunWindow();
+#endif
 }
 
 int GameApp::RunScript(bool withScreenshot) {
@@ -157,6 +167,19 @@ int GameApp::RunHeadless() {
   return RunScript(!options_.screenshot.empty());
 }
 
+void GameApp::RunDeveloperKeys() {
+  for (const DeveloperKey& k : kDeveloperKeys)
+    if (engine::Input::KeyPressed(k.key)) RunEditorCommand(*scene_, k.command);
+}
+
+void GameApp::StartRendering() {
+  renderer_ = std::make_unique<engine::Renderer>(*scene_);
+  scene_->AddSystem(renderer_.get());
+  engine::Log::Info("Developer keys: F1 Load Next Level, F2 Load Previous Level, F3 Restart Current Level, "
+                    "F4 Load Next Chapter, F5 Load Previous Chapter, F6 Clear All Saves");
+}
+
+#ifndef __EMSCRIPTEN__
 int GameApp::RunWindow() {
   engine::GameWindow window;
   engine::GameWindow::OpenResult opened = window.Open();
@@ -165,16 +188,70 @@ int GameApp::RunWindow() {
     return 1;
   }
   if (int status = Boot()) return status;
-  renderer_ = std::make_unique<engine::Renderer>(*scene_);
-  scene_->AddSystem(renderer_.get());
-  engine::Log::Info("Developer keys: F1 Load Next Level, F2 Load Previous Level, F3 Restart Current Level, "
-                    "F4 Load Next Chapter, F5 Load Previous Chapter, F6 Clear All Saves");
-  while (window.Iterate(*scene_)) {
-    // Keys of the frame just run; a command runs between frames, as from the editor's menu.
-    for (const DeveloperKey& k : kDeveloperKeys)
-      if (engine::Input::KeyPressed(k.key)) RunEditorCommand(*scene_, k.command);
-  }
+  StartRendering();
+  while (window.Iterate(*scene_)) RunDeveloperKeys();
   return 0;
+}
+#endif
+
+int GameApp::RunBrowser() {
+  browser_ = std::make_unique<engine::BrowserWindow>();
+  engine::BrowserWindow::OpenResult opened = browser_->Open();
+  if (!opened.ok) {
+    engine::Log::Error("Tile Rescue cannot start here: {0}", opened.error);
+    engine::BrowserPage::ShowNotice("Tile Rescue cannot start here: " + opened.error);
+    return 1;
+  }
+  if (!options_.dataDir.empty()) engine::DataDirectory::Set(options_.dataDir);
+  engine::BrowserStorage::Open(engine::DataDirectory::Get());
+  browser_->Run([this] { return BrowserFrame(); });
+  return 0;
+}
+
+bool GameApp::BrowserFrame() {
+  if (!booted_) {
+    if (!engine::BrowserStorage::Loaded()) return true;  // the saves are still being read
+    if (Boot() != 0) {
+      engine::BrowserPage::ShowNotice("The game's content could not be loaded: see the browser's console");
+      return false;
+    }
+    StartRendering();
+    AnswerPage();
+    booted_ = true;
+  }
+  if (!browser_->Iterate(*scene_)) return false;
+  RunDeveloperKeys();
+  return true;
+}
+
+// What the page (and the browser test) may ask: the state dump, where a field cell or a button is
+// on the page, and the frame time.
+void GameApp::AnswerPage() {
+  AddGameSections();
+  using engine::BrowserPage;
+  auto point = [this](engine::Vector2 screen) {
+    const engine::Vector2 page = browser_->ScreenToPage(screen);
+    return nlohmann::json{{"x", page.x}, {"y", page.y}}.dump();
+  };
+  auto error = [](const std::string& why) { return nlohmann::json{{"error", why}}.dump(); };
+  BrowserPage::SetAnswer("state", [this](const std::string&) { return StateDump::Capture(*scene_).dump(); });
+  BrowserPage::SetAnswer("cell", [this, point, error](const std::string& argument) {
+    int x = 0, z = 0;
+    char rest = 0;
+    if (std::sscanf(argument.c_str(), "%d %d %c", &x, &z, &rest) != 2) return error("cell needs a column X and a row Z");
+    engine::Vector2 screen;
+    if (std::string why = CellOnScreen(*scene_, x, z, screen); !why.empty()) return error(why);
+    return point(screen);
+  });
+  BrowserPage::SetAnswer("button", [this, point, error](const std::string& path) {
+    engine::Vector2 screen;
+    std::string why;
+    if (!ui_->FindButtonPoint(path, screen, why)) return error(why);
+    return point(screen);
+  });
+  BrowserPage::SetAnswer("frameMs", [this](const std::string&) {
+    return nlohmann::json{{"frameMs", browser_->AverageFrameMilliseconds()}}.dump();
+  });
 }
 
 }  // namespace app

@@ -11,6 +11,7 @@ class Scene;
 class PhysicsWorld;
 class UiSystem;
 class Renderer;
+class BrowserWindow;
 }  // namespace engine
 
 namespace app {
@@ -28,10 +29,18 @@ class GameApp {
   int Boot();
   int RunHeadless();
   int RunWindow();
+  // The browser build: boots once the saves are read, then plays one frame per page frame.
+  int RunBrowser();
+  bool BrowserFrame();
+  void AnswerPage();
   int RunScript(bool withScreenshot);
   // Where this run keeps its data: --data-dir, else for headless runs a fresh temporary directory
   // (removed at exit) so that tests and screenshots never touch the player's saves.
   void ChooseDataDirectory();
+  // The developer keys pressed in the frame just run; a command runs between frames, as from the
+  // editor's menu.
+  void RunDeveloperKeys();
+  void StartRendering();
 
   AppOptions options_;
   std::filesystem::path temporaryData_;
@@ -39,6 +48,8 @@ class GameApp {
   std::unique_ptr<engine::Scene> scene_;
   std::unique_ptr<engine::UiSystem> ui_;
   std::unique_ptr<engine::Renderer> renderer_;
+  std::unique_ptr<engine::BrowserWindow> browser_;
+  bool booted_ = false;
 };
 
 }  // namespace app

@@ -5,6 +5,11 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+#ifdef __EMSCRIPTEN__
+  // In the browser the page's frame callback plays on after main returns, so the game outlives it.
+  static app::GameApp game(app::ParseOptions(args));
+#else
   app::GameApp game(app::ParseOptions(args));
+#endif
   return game.Run();
 }

@@ -13,6 +13,7 @@ namespace engine {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 bool HasExtension(const char* list, const char* name) {
   if (!list) return false;
   const size_t n = std::strlen(name);
@@ -26,6 +27,7 @@ std::string EglError(const char* what) {
   std::snprintf(buf, sizeof buf, "%s failed (EGL error 0x%04X)", what, static_cast<unsigned>(eglGetError()));
   return buf;
 }
+#endif
 
 }  // namespace
 
@@ -46,6 +48,11 @@ void OffscreenContext::Destroy() {
 
 bool OffscreenContext::Create(std::string* error) {
   Destroy();
+#ifdef __EMSCRIPTEN__
+  // The page's canvas is the browser build's only surface; its screenshots come from the browser.
+  if (error) *error = "the browser build has no off-screen context";
+  return false;
+#else
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     Destroy();
@@ -85,6 +92,7 @@ bool OffscreenContext::Create(std::string* error) {
   }
   if (!MakeCurrent()) return fail(EglError("eglMakeCurrent"));
   return true;
+#endif
 }
 
 bool OffscreenContext::MakeCurrent() {

@@ -14,6 +14,7 @@
 
 #include "engine/core/FileBytes.h"
 #include "engine/core/Log.h"
+#include "engine/platform/BrowserStorage.h"
 #include "engine/storage/DataDirectory.h"
 
 namespace engine {
@@ -243,6 +244,7 @@ bool StorageFile::Write(const nlohmann::json& object) {
   try {
     if (DataDirectory::EnsureExists(error) && WriteAtomically(path, Dump(object) + "\n", error)) {
       lastWriteError_.clear();
+      BrowserStorage::Changed();  // the browser build keeps the file past a reload
       return true;
     }
   } catch (const std::exception& e) {
@@ -260,6 +262,7 @@ bool StorageFile::Remove() {
   std::filesystem::remove(path, ec);
   if (!ec) {
     held_ = false;
+    BrowserStorage::Changed();
     return true;
   }
   Log::Warning("storage: cannot remove {0} ({1})", path.string(), ec.message());
