@@ -146,6 +146,32 @@ def coins(state):
     return None
 
 
+def wanted_cell(state):
+    """A cell (column, row) of the largest group whose colour an active lock wants: its keys open
+    something, and a group of two or more earns coins."""
+    wanted = {lock["type"] for lock in state_at(state, "/field/registeredLocks") or [] if lock.get("active")}
+    rows = state_at(state, "/field/rows") or []
+    best, best_size, seen = None, 0, set()
+    for z, row in enumerate(rows):
+        for x, tile in enumerate(row):
+            if tile not in wanted or (x, z) in seen:
+                continue
+            group, todo = 0, [(x, z)]
+            seen.add((x, z))
+            while todo:
+                cx, cz = todo.pop()
+                group += 1
+                for nx, nz in ((cx + 1, cz), (cx - 1, cz), (cx, cz + 1), (cx, cz - 1)):
+                    if 0 <= nz < len(rows) and 0 <= nx < len(rows[nz]) and (nx, nz) not in seen and rows[nz][nx] == tile:
+                        seen.add((nx, nz))
+                        todo.append((nx, nz))
+            if group > best_size:
+                best, best_size = (x, z), group
+    if best_size < 2:
+        raise Failure(f"no group of two or more has a colour that a lock wants ({sorted(wanted)})")
+    return best
+
+
 def png_pixels(data):
     """RGBA or RGB rows of an 8-bit PNG, unfiltered."""
     if data[:8] != b"\x89PNG\r\n\x1a\n":
@@ -240,21 +266,22 @@ def run(page_dir, screenshot):
         if state_at(before, "/progress/levelTemplate") != "Level 1-1":
             raise Failure(f"expected Level 1-1, got {state_at(before, '/progress/levelTemplate')}")
 
-        # A field cell, by touch: its group must go.
+        # A field cell, by touch: its group must go. A cell of a colour that a lock wants, so that
+        # the group's keys open something and earn coins, the progress the reload must keep.
         clicks = state_at(before, "/field/tileClickCounter")
-        cell = browser.ask("cell", "2 2")
+        x, z = wanted_cell(before)
+        cell = browser.ask("cell", f"{x} {z}")
         if "error" in cell:
-            raise Failure("cell 2 2: " + cell["error"])
+            raise Failure(f"cell {x} {z}: " + cell["error"])
         browser.touch(cell)
         after = browser.wait_for("the tap to clear a group", lambda: (lambda s: s if state_at(
             s, "/field/tileClickCounter") == clicks + 1 else None)(browser.ask("state")), 10)
-        if state_at(after, "/field/freeTiles") is None or not state_at(after, "/field/flyingTiles"):
+        if not state_at(after, "/field/flyingTiles"):
             raise Failure("the tap cleared no group: no tiles are flying")
         browser.wait_for("the console to show the tap", lambda: any("haptic: medium" in line for line in browser.console), 5)
-        time.sleep(1.5)
+        earned = browser.wait_for("the group's coins", lambda: coins(browser.ask("state")), 10)
+        time.sleep(1.0)
         earned = coins(browser.ask("state"))
-        if not earned:
-            raise Failure("the cleared group earned no coins")
 
         # The page's frame time, averaged by the game over its last frames.
         frame_ms = browser.ask("frameMs")["frameMs"]
@@ -269,11 +296,14 @@ def run(page_dir, screenshot):
                 f.write(shot)
         colours = check_not_blank(shot)
 
-        # A reload keeps the progress: the coins and the level.
-        time.sleep(0.5)  # the write went through to IndexedDB after the coins changed
+        # A reload keeps the progress: the coins and the level. Opened locks may still be paying out,
+        # so the coins after the reload are at least those seen just before it.
+        browser.wait_for("the flights to land", lambda: state_at(browser.ask("state"), "/field/flyingTiles") == [], 10)
+        time.sleep(1.0)
+        earned = coins(browser.ask("state"))
         reload(browser)
         again = browser.ask("state")
-        if coins(again) != earned:
+        if not coins(again) or coins(again) < earned:
             raise Failure(f"after a reload the coins are {coins(again)}, not {earned}")
         if state_at(again, "/progress/currentLevelIndex") != state_at(after, "/progress/currentLevelIndex"):
             raise Failure("after a reload the level changed")
