@@ -6,8 +6,11 @@
 #include "app/StateDump.h"
 #include "engine/core/Dispatch.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiSystem.h"
+#include "game/automatch/AutoMatchGridManager.h"
+#include "game/automatch/TilePool.h"
 #include "game/economy/Coins.h"
 #include "game/field/FlyTilePool.h"
 #include "game/field/LockRegistry.h"
@@ -39,18 +42,58 @@ bool ToCell(const std::string& s, int& out) {
   }
 }
 
-// `tap X Z`: a press at the cell's place on screen, through the camera, the UI and the tile's
-// collider, as the player's finger would make it (over UI it is refused the same way).
-ScenarioRunner::Verb TapVerb(ScenarioRunner& runner) {
-  return [&runner](const std::vector<std::string>& args) -> std::string {
+// A press on cell X Z of a grid of cells, at its place on screen, through the camera, the UI and
+// the tile's collider, as the player's finger would make it (over UI it is refused the same way).
+using CellLocator = std::string (*)(engine::Scene&, int, int, engine::Vector2&);
+ScenarioRunner::Verb CellPressVerb(ScenarioRunner& runner, std::string name, CellLocator locate) {
+  return [&runner, name, locate](const std::vector<std::string>& args) -> std::string {
     int x = 0, z = 0;
-    if (args.size() != 2 || !ToCell(args[0], x) || !ToCell(args[1], z)) return "tap needs a column X and a row Z";
+    if (args.size() != 2 || !ToCell(args[0], x) || !ToCell(args[1], z)) return name + " needs a column X and a row Z";
     engine::Vector2 screen;
-    if (std::string why = CellOnScreen(runner.GetScene(), x, z, screen); !why.empty()) return "tap: " + why;
+    if (std::string why = locate(runner.GetScene(), x, z, screen); !why.empty()) return name + ": " + why;
     engine::UiSystem::InjectTap(screen.x, screen.y);
     runner.Frames(1);
     return "";
   };
+}
+
+// Where a world point lies on screen through the main camera: "" and `out`, or why not.
+std::string WorldOnScreen(engine::Scene& scene, const engine::Vector3& world, engine::Vector2& out) {
+  engine::Camera* camera = engine::Camera::MainOf(&scene);
+  if (!camera) return "the scene has no main camera";
+  const engine::Vector3 screen = camera->WorldToScreenPoint(world);
+  if (!(screen.z > 0.f)) return "the cell is behind the camera";
+  out = {screen.x, screen.y};
+  return "";
+}
+
+const game::AutoMatchGridManager* SceneGrid(const engine::Scene& scene) {
+  return scene.FindObjectByType<game::AutoMatchGridManager>();
+}
+
+// An auto-match grid cell: where its tile stands, or would stand.
+std::string GridCellOnScreen(engine::Scene& scene, int x, int z, engine::Vector2& out) {
+  const game::AutoMatchGridManager* grid = SceneGrid(scene);
+  if (!grid) return "the scene has no AutoMatchGridManager";
+  if (!grid->InGrid(x, z)) return "cell " + std::to_string(x) + " " + std::to_string(z) + " is outside the grid";
+  if (const engine::SceneObject* tile = grid->TileAt(x, z)) return WorldOnScreen(scene, tile->transform.Position(), out);
+  const engine::SceneObject* container = grid->tileContainer.Get();
+  if (!container) return "the grid has no cells yet";
+  return WorldOnScreen(scene, container->transform.TransformPoint(grid->CellLocalPosition(x, z)), out);
+}
+
+// The grid's cells (row 0 first, each from column 0), sliding, sinking and flying tiles, its flags,
+// budget and free tiles; empty when the scene has no grid.
+nlohmann::json GridSection() {
+  nlohmann::json out = nlohmann::json::object();
+  const engine::Scene* scene = engine::Scene::Current();
+  const game::AutoMatchGridManager* grid = scene ? SceneGrid(*scene) : nullptr;
+  if (!grid) return out;
+  grid->DumpState(out);
+  nlohmann::json pool = nlohmann::json::object();
+  if (const game::TilePool* p = grid->tilePool.Get()) p->DumpState(pool);
+  out["pool"] = std::move(pool);
+  return out;
 }
 
 // The field's rows (row 0 first, each from column 0), palette, click counters, the registered
@@ -72,23 +115,20 @@ std::string CellOnScreen(engine::Scene& scene, int x, int z, engine::Vector2& ou
   if (!field) return "the scene has no TileFieldGenerator";
   if (x < 0 || z < 0 || x >= field->width || z >= field->depth)
     return "cell " + std::to_string(x) + " " + std::to_string(z) + " is outside the field";
-  engine::Camera* camera = engine::Camera::MainOf(&scene);
-  if (!camera) return "the scene has no main camera";
-  const engine::Vector3 screen = camera->WorldToScreenPoint(field->GetWorldPositionForTile(x, z));
-  if (!(screen.z > 0.f)) return "the cell is behind the camera";
-  out = {screen.x, screen.y};
-  return "";
+  return WorldOnScreen(scene, field->GetWorldPositionForTile(x, z), out);
 }
 
 void AddGameVerbs(ScenarioRunner& runner) {
   runner.AddVerb("win", HubVerb("win", &game::GameController::OnLevelCompleted));
   runner.AddVerb("lose", HubVerb("lose", &game::GameController::OnLevelFailed));
-  runner.AddVerb("tap", TapVerb(runner));
+  runner.AddVerb("tap", CellPressVerb(runner, "tap", CellOnScreen));
+  runner.AddVerb("grid-tap", CellPressVerb(runner, "grid-tap", GridCellOnScreen));
   AddGameSections();
 }
 
 void AddGameSections() {
   StateDump::AddSection("field", FieldSection);
+  StateDump::AddSection("grid", GridSection);
   StateDump::AddSection("progress", [] {
     nlohmann::json out = nlohmann::json::object();
     if (const game::GameController* hub = game::GameController::Instance.Get()) hub->DumpState(out);

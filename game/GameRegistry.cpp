@@ -1,6 +1,12 @@
 #include "game/GameRegistry.h"
 
 #include "engine/content/ClassBuilder.h"
+#include "game/automatch/AutoMatchGridManager.h"
+#include "game/automatch/AutoTile.h"
+#include "game/automatch/GridIntegrityManager.h"
+#include "game/automatch/RandomTileAdder.h"
+#include "game/automatch/SpecialTiles.h"
+#include "game/automatch/TilePool.h"
 #include "game/economy/BonusAvailabilityManager.h"
 #include "game/economy/BonusButtonManager.h"
 #include "game/economy/CardComponent.h"
@@ -96,6 +102,13 @@ void RegisterGameClasses() {
   RegisterClass<BonusButtonManager>();
   RegisterClass<BonusAvailabilityManager>();
   RegisterClass<CardComponent>();
+  // The auto-match grid.
+  RegisterClass<AutoMatchGridManager>();
+  RegisterClass<AutoTile>();
+  RegisterClass<TilePool>();
+  RegisterClass<GridIntegrityManager>();
+  RegisterClass<SpecialTiles>();
+  RegisterClass<RandomTileAdder>();
 }
 
 }  // namespace game

@@ -53,6 +53,11 @@ void FlyTile::FallDown() {
 
 void FlyTile::ReturnToPool() {
   inFlight_ = false;
+  if (returnAction) {
+    const std::function<void(FlyTile&)> action = returnAction;
+    action(*this);
+    return;
+  }
   if (FlyTilePool* pool = flyTilePool.Get())
     pool->ReturnFlyTile(this);
   else

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/content/ClassBuilder.h"
@@ -29,6 +30,9 @@ class FlyTile : public engine::Component {
   engine::Ref<FlyTilePool> flyTilePool;
   engine::Ref<engine::SceneObject> targetObject;
   TileConfig* tileConfig = nullptr;
+  // Set by an owner other than a FlyTilePool (the auto-match grid lends its own tiles): takes the
+  // tile back when it has arrived, in place of the pool.
+  std::function<void(FlyTile&)> returnAction;
 
   void Initialize(FlyTilePool* pool, const std::string& tileType, TileConfig* config);
   // `parentTransform` is the space the flight is computed in (the pool's).

@@ -44,6 +44,7 @@
 #include "game/progress/DifficultyManager.h"
 #include "game/progress/GameController.h"
 #include "game/progress/TutorialManager.h"
+#include "support/GameSceneEnvironment.h"
 
 // A scene built in code around one tile field: a catalogue of six colours ("a" to "f") and
 // "skull", the tile, fly-tile and lock-visual templates, a hub (disabled: only its references and
@@ -55,33 +56,12 @@ class FieldFixture : public ::testing::Test {
   inline static const std::vector<std::string> kColours = {"a", "b", "c", "d", "e", "f"};
 
   void SetUp() override {
-    previousDir_ = engine::DataDirectory::Get();
-    std::string pattern = (std::filesystem::temp_directory_path() / "tilerescue-field-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    engine::DataDirectory::Set(root_ / "data");
-    engine::SaveData::Reload();
-    engine::Time::Reset();
-    engine::Input::Reset();
-    engine::Random::SetSeed(1);
-    engine::Haptics::ClearRecorded();
-    engine::Scene::MakeCurrent(&scene);
-    engine::PhysicsWorld::For(scene);
-    ui = std::make_unique<engine::UiSystem>(scene);
-    scene.AddSystem(ui.get());
+    env.Open(scene, "field");
     BuildCatalogue();
   }
   void TearDown() override {
-    // No callback of the field's scene may have stopped at a fault.
-    for (const auto& line : log.lines)
-      EXPECT_FALSE(line.level == engine::LogLevel::Error && line.text.find(" on '") != std::string::npos) << line.text;
-    engine::Input::Reset();
-    scene.RemoveSystem(ui.get());
-    ui.reset();
-    engine::Scene::MakeCurrent(nullptr);
-    engine::DataDirectory::Set(previousDir_);
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    testing_support::GameSceneEnvironment::ExpectNoFaults(log);
+    env.Close(scene);
   }
 
   // The scene; the field deals nothing until GenerateField.
@@ -169,7 +149,7 @@ class FieldFixture : public ::testing::Test {
   }
 
   engine::LogCapture log;
-  std::unique_ptr<engine::UiSystem> ui;
+  testing_support::GameSceneEnvironment env;
   // Declared before the scene, so that the scene goes first.
   engine::Scene prototypes{false};
   std::unique_ptr<engine::Template> tileTemplate, flyTemplate;
@@ -236,6 +216,4 @@ class FieldFixture : public ::testing::Test {
   engine::SceneObject& Object(const std::string& name) { return scene.CreateObject(name); }
 
   engine::SceneObject* room_ = nullptr;
-  std::filesystem::path root_;
-  std::filesystem::path previousDir_;
 };

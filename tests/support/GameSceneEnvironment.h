@@ -1,0 +1,65 @@
+#pragma once
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Input.h"
+#include "engine/services/Haptics.h"
+#include "engine/storage/DataDirectory.h"
+#include "engine/storage/SaveData.h"
+#include "engine/ui/UiSystem.h"
+
+namespace testing_support {
+
+// What a game fixture's scene runs in: a data directory of its own (removed afterwards), reset
+// time and input, seed 1, no recorded pulses, and the scene made current with physics and a UI
+// system. Open in SetUp, Close in TearDown.
+class GameSceneEnvironment {
+ public:
+  void Open(engine::Scene& scene, const std::string& name) {
+    previousDir_ = engine::DataDirectory::Get();
+    std::string pattern = (std::filesystem::temp_directory_path() / ("tilerescue-" + name + "-XXXXXX")).string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    engine::DataDirectory::Set(root_ / "data");
+    engine::SaveData::Reload();
+    engine::Time::Reset();
+    engine::Input::Reset();
+    engine::Random::SetSeed(1);
+    engine::Haptics::ClearRecorded();
+    engine::Scene::MakeCurrent(&scene);
+    engine::PhysicsWorld::For(scene);
+    ui = std::make_unique<engine::UiSystem>(scene);
+    scene.AddSystem(ui.get());
+  }
+  void Close(engine::Scene& scene) {
+    engine::Input::Reset();
+    scene.RemoveSystem(ui.get());
+    ui.reset();
+    engine::Scene::MakeCurrent(nullptr);
+    engine::DataDirectory::Set(previousDir_);
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  // No callback of the scene may have stopped at a fault (the dispatch boundary names it "on '...'").
+  static void ExpectNoFaults(const engine::LogCapture& log) {
+    for (const auto& line : log.lines)
+      EXPECT_FALSE(line.level == engine::LogLevel::Error && line.text.find(" on '") != std::string::npos) << line.text;
+  }
+
+  std::unique_ptr<engine::UiSystem> ui;
+
+ private:
+  std::filesystem::path root_;
+  std::filesystem::path previousDir_;
+};
+
+}  // namespace testing_support
