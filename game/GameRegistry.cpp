@@ -50,6 +50,7 @@
 #include "game/rescue/TimerLinkManager.h"
 #include "game/rescue/TimerAnimation.h"
 #include "game/rescue/TimerLink.h"
+#include "game/rescue/TimeRoom.h"
 
 namespace game {
 
@@ -95,6 +96,7 @@ void RegisterGameClasses() {
   RegisterClass<TimerLinkManager>();
   RegisterClass<TimerLink>();
   RegisterClass<TimerAnimation>();
+  RegisterClass<TimeRoom>();
   // Coins and bonuses.
   RegisterClass<Coins>();
   RegisterClass<Coin>();

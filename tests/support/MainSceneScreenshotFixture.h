@@ -1,0 +1,110 @@
+#pragma once
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/ClassSetup.h"
+#include "engine/content/AssetDatabase.h"
+#include "engine/content/SceneFile.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/OffscreenContext.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Image.h"
+#include "engine/render/Screenshot.h"
+#include "engine/storage/DataDirectory.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/storage/SaveData.h"
+#include "engine/ui/UiSystem.h"
+#include "support/ImageCompare.h"
+
+namespace testing_support {
+
+// The game's own scene and content on a first launch, drawn off screen at half the phone's size
+// and compared with pictures under a test folder's data/ (made once with this code and checked by
+// eye). TR_UPDATE_REFERENCES=1 writes them anew instead of comparing.
+class MainSceneScreenshotFixture : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 360, kHeight = 640;
+  static constexpr float kStep = 1.f / 120.f;
+
+  // The folder under tests/ whose data/ holds the reference pictures.
+  explicit MainSceneScreenshotFixture(std::string folder) : folder_(std::move(folder)) {}
+
+  void SetUp() override {
+    std::string error;
+    if (!engine::OffscreenContext::Shared(&error)) FAIL() << "no off-screen GL context: " << error;
+    std::string pattern = (std::filesystem::temp_directory_path() / "tilerescue-shot-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    previousDir_ = engine::DataDirectory::Get();
+    engine::DataDirectory::Set(root_);
+    engine::PreferenceStore::Reload();
+    engine::SaveData::Reload();
+    engine::Time::Reset();
+    engine::Random::SetSeed(1);
+    engine::Input::Reset();
+    engine::Screen::SetSize(kWidth, kHeight);
+
+    app::RegisterAllClasses();
+    assets_ = std::make_unique<engine::AssetDatabase>();
+    app::PrepareAssets(*assets_);
+    scene_ = std::make_unique<engine::Scene>();
+    engine::Scene::MakeCurrent(scene_.get());
+    engine::PhysicsWorld::For(*scene_);
+    ui_ = std::make_unique<engine::UiSystem>(*scene_);
+    scene_->AddSystem(ui_.get());
+    engine::LoadSceneFile(*scene_, "scenes/main", *assets_);
+  }
+  void TearDown() override {
+    ui_.reset();
+    scene_.reset();
+    assets_.reset();
+    engine::Scene::MakeCurrent(nullptr);
+    engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
+    engine::DataDirectory::Set(previousDir_);
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) scene_->Frame(kStep);
+  }
+  void Seconds(float s) { Frames(static_cast<int>(s * 120.f + 0.5f)); }
+  void Press(const char* path) {
+    const engine::UiPressResult r = ui_->PressButtonAt(path);
+    ASSERT_TRUE(r.pressed) << r.message;
+    Frames(1);
+  }
+  void CompareWithReference(const std::string& name) {
+    engine::Image actual;
+    std::string error;
+    ASSERT_TRUE(engine::Screenshot::Capture(*scene_, kWidth, kHeight, actual, &error)) << error;
+    const std::string file = std::string(TR_TEST_DIR) + "/" + folder_ + "/data/" + name + ".png";
+    if (const char* update = std::getenv("TR_UPDATE_REFERENCES"); update && *update == '1') {
+      ASSERT_TRUE(actual.SavePng(file));
+      return;
+    }
+    engine::Image expected;
+    ASSERT_TRUE(engine::Image::Load(file, expected, &error)) << file << ": " << error;
+    // Software rasterisers may differ in the last bit of a colour and along edges, never more.
+    const auto r = testing_support::ImageCompare::Compare(expected, actual, 6, 0.004, name);
+    EXPECT_TRUE(r.match) << r.message;
+  }
+
+  std::unique_ptr<engine::AssetDatabase> assets_;
+  std::unique_ptr<engine::Scene> scene_;
+  std::unique_ptr<engine::UiSystem> ui_;
+  std::filesystem::path root_;
+  std::filesystem::path previousDir_;
+  std::string folder_;
+};
+
+}  // namespace testing_support
