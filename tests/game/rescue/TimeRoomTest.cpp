@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -242,5 +244,41 @@ TEST_F(TimeRoomTest, TheDifficultySetsStepCountAndSpeed) {
   EXPECT_NEAR(room->moveSpeed, 1.98f, 0.005f);
   EXPECT_TRUE(log.Contains("Настройки сложности применены: timerFillAmount=5, maxObjectCount=3"));
 }
+
+// Any editor values: inverted or non-finite rectangles, speeds and capacities, counts far beyond
+// any level. Figures stay within what the level needs, and nothing faults.
+class TimeRoomFuzzTest : public TimeRoomTest, public testing::WithParamInterface<int> {};
+
+TEST_P(TimeRoomFuzzTest, AnyEditorValuesKeepTheRoomWithinBounds) {
+  engine::Random::SetSeed(static_cast<uint64_t>(GetParam()));
+  constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  auto pick = [](std::initializer_list<float> v) {
+    return *(v.begin() + engine::Random::Range(0, static_cast<int>(v.size())));
+  };
+  game::TimeRoom& r = *levelRoom();
+  r.minX = pick({-4.f, 4.f, kNan, -kInf});
+  r.maxX = pick({4.f, -4.f, kInf});
+  r.minZ = pick({0.f, kNan});
+  r.maxZ = pick({2.f, -2.f});
+  r.minMoveSpeed = pick({1.f, -3.f, kNan, kInf});
+  r.maxMaxObjectCount = pick({5.f, 1e9f, kInf, -4.f});
+  r.minMaxObjectCount = pick({2.f, 1e9f, kNan});
+  r.initialTime = pick({100.f, 0.f, -50.f, kNan});
+  r.maxTimerFillAmount = 2000000000;
+  r.objectForward = engine::Vector3::Zero();
+  r.rotationSpeed = pick({5.f, kNan, -kInf});
+  difficulty->globalDifficultyLevel = 30;
+  Play();
+  room->SetGridManager(grid);
+  for (int i = 0; i < 40; ++i) {
+    Press(engine::Random::Range(0, 40));
+    if (i % 7 == 0) room->StepBack();
+    Seconds(0.1f);
+    EXPECT_LE(Humans(), std::max(room->requiredHumansToSave - humans->savedHumans, 0));
+  }
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, " on '"));
+}
+INSTANTIATE_TEST_SUITE_P(Seeds, TimeRoomFuzzTest, testing::Range(1, 13));
 
 }  // namespace
