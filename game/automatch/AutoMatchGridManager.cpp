@@ -34,8 +34,8 @@ namespace game {
 void AutoMatchGridManager::Describe(engine::ClassBuilder<AutoMatchGridManager>& b) {
   b.Name("AutoMatchGridManager")
       .Field("tileConfig", &AutoMatchGridManager::tileConfig)
-      .Field("gridWidth", &AutoMatchGridManager::gridWidth)
-      .Field("gridHeight", &AutoMatchGridManager::gridHeight)
+      .Field("gridWidth", &AutoMatchGridManager::gridWidth).Within(1, kMaxGridSide)
+      .Field("gridHeight", &AutoMatchGridManager::gridHeight).Within(1, kMaxGridSide)
       .Field("tileSize", &AutoMatchGridManager::tileSize)
       .Field("spawnDepth", &AutoMatchGridManager::spawnDepth)
       .Field("areTilesBlocked", &AutoMatchGridManager::areTilesBlocked)

@@ -51,8 +51,9 @@ class AutoMatchGridManager : public engine::Component {
   static constexpr float kShiftPause = 0.5f;
   static constexpr float kEasyLockShare = 0.9f;
   static constexpr float kHardLockShare = 0.1f;
-  // A side longer than this in content is cut to it: the cells are made once, by that size.
-  static constexpr int kMaxGridSide = 100;
+  // Columns or rows a phone screen can show and a thumb can tap, as for the field. Content is held
+  // to 1 .. this; a side set in code beyond 0 .. this is cut to it, since the cells are made by it.
+  static constexpr int kMaxGridSide = 20;
 
   TileConfig* tileConfig = nullptr;
   int gridWidth = 0;

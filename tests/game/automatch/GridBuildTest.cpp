@@ -239,8 +239,8 @@ TEST_F(GridBuildTest, AnEmptyColourListPlacesNothing) {
   EXPECT_EQ(EmptyCells(), 4);
 }
 
-// Fault mended: sides of 0 or less make an empty grid that builds, clears and takes tools;
-// sides beyond the bound are cut to it.
+// Fault mended: sides of 0 or less set in code make an empty grid that builds, clears and takes
+// tools; sides beyond the bound are cut to it (content is refused beyond it when it loads).
 TEST_F(GridBuildTest, DegenerateSidesMakeAnEmptyGrid) {
   Build(0, -4);
   EXPECT_EQ(grid->Width(), 0);
@@ -258,7 +258,7 @@ TEST_F(GridBuildTest, DegenerateSidesMakeAnEmptyGrid) {
 TEST_F(GridBuildTest, OversizedSidesAreCut) {
   Build(5000, 2);
   EXPECT_EQ(grid->Width(), game::AutoMatchGridManager::kMaxGridSide);
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "a 5000 x 2 grid is made 100 x 2"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "a 5000 x 2 grid is made 20 x 2"));
 }
 
 // Fault mended: before the first build there is no budget; a placement then takes a random
