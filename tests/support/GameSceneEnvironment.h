@@ -15,6 +15,9 @@
 #include "engine/services/Haptics.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/SaveData.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
 
 namespace testing_support {
@@ -53,6 +56,17 @@ class GameSceneEnvironment {
   static void ExpectNoFaults(const engine::LogCapture& log) {
     for (const auto& line : log.lines)
       EXPECT_FALSE(line.level == engine::LogLevel::Error && line.text.find(" on '") != std::string::npos) << line.text;
+  }
+
+  // An image over the whole canvas: every press under it lands on UI.
+  static engine::SceneObject& CoverWithUi(engine::Scene& scene, engine::Canvas& canvas) {
+    auto& cover = scene.CreateObject("Cover", &canvas.Owner().transform);
+    auto& rect = cover.AddComponent<engine::UiRect>();
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 1};
+    rect.sizeDelta = {0, 0};
+    cover.AddComponent<engine::UiImage>();
+    return cover;
   }
 
   std::unique_ptr<engine::UiSystem> ui;

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/Spawn.h"
-#include "engine/ui/UiImage.h"
-#include "engine/ui/UiRect.h"
 #include "tests/game/automatch/GridFixture.h"
 
 namespace {
@@ -131,12 +129,7 @@ TEST_F(GridTileTest, PressesThatDoNotReachTheGrid) {
   EXPECT_EQ(Row(2), "ccccc");
   Seconds(0.6f);
 
-  auto& cover = scene.CreateObject("Cover", &canvas->Owner().transform);
-  auto& rect = cover.AddComponent<engine::UiRect>();
-  rect.anchorMin = {0, 0};
-  rect.anchorMax = {1, 1};
-  rect.sizeDelta = {0, 0};
-  cover.AddComponent<engine::UiImage>();
+  engine::SceneObject& cover = testing_support::GameSceneEnvironment::CoverWithUi(scene, *canvas);
   Press(2, 2);
   EXPECT_TRUE(engine::Haptics::Recorded().empty());
   EXPECT_EQ(Row(2), "ccccc");

@@ -178,12 +178,7 @@ TEST_F(TileFieldTest, APressOverUiDoesNothing) {
   Frames(1);
   EXPECT_EQ(field->tileClickCounter, 1);
 
-  auto& cover = scene.CreateObject("Cover", &canvas->Owner().transform);
-  auto& rect = cover.AddComponent<engine::UiRect>();
-  rect.anchorMin = {0, 0};
-  rect.anchorMax = {1, 1};
-  rect.sizeDelta = {0, 0};
-  cover.AddComponent<engine::UiImage>();
+  testing_support::GameSceneEnvironment::CoverWithUi(scene, *canvas);
   const std::string before = TypeAt(1, 3);
   engine::UiSystem::InjectTap(screen.x, screen.y);
   Frames(1);
