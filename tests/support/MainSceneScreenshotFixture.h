@@ -87,7 +87,7 @@ class MainSceneScreenshotFixture : public ::testing::Test {
     engine::Image actual;
     std::string error;
     ASSERT_TRUE(engine::Screenshot::Capture(*scene_, kWidth, kHeight, actual, &error)) << error;
-    const std::string file = std::string(TR_TEST_DIR) + "/" + folder_ + "/data/" + name + ".png";
+    const std::string file = TR_TEST_DIR "/" + folder_ + "/data/" + name + ".png";
     if (const char* update = std::getenv("TR_UPDATE_REFERENCES"); update && *update == '1') {
       ASSERT_TRUE(actual.SavePng(file));
       return;

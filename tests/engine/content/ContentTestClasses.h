@@ -135,7 +135,7 @@ inline void RegisterClasses() {
   engine::RegisterClass<Journal>();
 }
 
-inline std::string DataDir() { return std::string(TR_TEST_DIR) + "/engine/content/data"; }
+inline std::string DataDir() { return TR_TEST_DIR "/engine/content/data"; }
 
 class ContentFixture : public testing_support::EngineFixture {
  protected:

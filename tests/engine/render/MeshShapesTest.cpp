@@ -116,7 +116,7 @@ TEST(MeshShapes, CombinePlacesPartsAndKeepsMirroredOnesFacingOut) {
     EXPECT_GT(Vector3::Dot(face, (a.position + p1 + p2) / 3.f - centre), 0.f);
     EXPECT_GT(Vector3::Dot(face, a.normal), 0.f);
   }
-  auto parts = MeshShapes::Combine({left, right, {nullptr}}, false);
+  auto parts = MeshShapes::Combine({left, right, MeshShapes::Placement{}}, false);
   ASSERT_EQ(parts->SubMeshCount(), 2);
   EXPECT_EQ(parts->GetSubMesh(1).firstIndex, box->indices.size());
   EXPECT_EQ(parts->GetSubMesh(7).firstIndex, parts->GetSubMesh(1).firstIndex);  // past the end: the last
@@ -139,7 +139,9 @@ TEST(MeshShapes, RecalculateNormalsSmoothsSharedVertices) {
   Mesh m;
   // Two triangles folded along the x axis, sharing their edge: the shared vertices' normals lie
   // halfway between the faces'.
-  m.vertices = {{{0, 0, 0}}, {{1, 0, 0}}, {{0, 1, 0}}, {{0, 0, 1}}};
+  m.vertices.resize(4);
+  const Vector3 corners[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (size_t i = 0; i < 4; ++i) m.vertices[i].position = corners[i];
   m.indices = {0, 2, 1, 0, 1, 3};
   m.RecalculateNormals();
   const Vector3 n = m.vertices[0].normal;
@@ -164,7 +166,7 @@ TEST(MeshShapes, RecalculateNormalsSmoothsSharedVertices) {
 // Content builds meshes from the primitives: tinted parts placed into one mesh, and a mesh
 // without parts is refused with its file and place.
 TEST(MeshShapes, ContentCombinesTintedParts) {
-  engine::AssetDatabase db(std::string(TR_TEST_DIR) + "/engine/render/data");
+  engine::AssetDatabase db(TR_TEST_DIR "/engine/render/data");
   engine::RegisterRenderAssets(db);
   auto& mesh = db.Load<engine::Mesh>("meshes/marker");
   const engine::Mesh* box = engine::MeshShapes::BuiltIn("mesh:box");

@@ -71,7 +71,7 @@ class RenderScreenshotTest : public testing_support::EngineFixture {
     return r;
   }
   void CompareWithReference(const Image& actual, const std::string& name) {
-    const std::string file = std::string(TR_TEST_DIR) + "/engine/render/data/" + name + ".png";
+    const std::string file = TR_TEST_DIR "/engine/render/data/" + name + ".png";
     if (const char* update = std::getenv("TR_UPDATE_REFERENCES"); update && *update == '1') {
       ASSERT_TRUE(actual.SavePng(file));
       return;

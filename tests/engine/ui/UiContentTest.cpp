@@ -21,7 +21,7 @@ class UiContentTest : public testing_support::EngineFixture {
     engine::Screen::SetSize(720, 1280);
   }
   ~UiContentTest() override { engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight); }
-  engine::AssetDatabase db{std::string(TR_TEST_DIR) + "/engine/ui/data"};
+  engine::AssetDatabase db{TR_TEST_DIR "/engine/ui/data"};
   engine::UiSystem ui{scene};
 };
 

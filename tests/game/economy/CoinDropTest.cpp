@@ -99,7 +99,9 @@ TEST_F(CoinDropTest, KeyDCreditsAtOnceAndEveryCoinFliesToTheCounterAndBackIntoTh
   ASSERT_EQ(flown.size(), 5u);
   for (SceneObject* c : Pooled()) {
     EXPECT_FALSE(c->ActiveSelf());
-    if (flown.count(c)) EXPECT_LT(Vector3::Distance(c->transform.Position(), kTarget), 2e-3f);
+    if (flown.count(c)) {
+      EXPECT_LT(Vector3::Distance(c->transform.Position(), kTarget), 2e-3f);
+    }
   }
   EXPECT_EQ(game::Coins::Instance->currentCoins, before + 5);  // the label has counted up
 }
