@@ -2,6 +2,7 @@
 
 #include "engine/core/Dispatch.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Input.h"
 
 namespace app {
 
@@ -14,6 +15,11 @@ bool RunEditorCommand(engine::Scene& scene, const std::string& label) {
     }
   }
   return false;
+}
+
+void RunDeveloperKeys(engine::Scene& scene) {
+  for (const DeveloperKey& k : kDeveloperKeys)
+    if (engine::Input::KeyPressed(k.key)) RunEditorCommand(scene, k.command);
 }
 
 }  // namespace app

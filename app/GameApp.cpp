@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "app/ClassSetup.h"
 #include "app/EditorCommands.h"
@@ -114,7 +115,11 @@ int GameApp::Run() {
 }
 
 int GameApp::RunScript(bool withScreenshot) {
-  auto frame = [this] { scene_->Frame(engine::Time::kDefaultFixedStep); };
+  // The window's frame without the window: the frame, then the developer keys it saw.
+  auto frame = [this] {
+    scene_->Frame(engine::Time::kDefaultFixedStep);
+    RunDeveloperKeys(*scene_);
+  };
   ScenarioRunner runner(*scene_, engine::Time::kDefaultFixedStep, frame, std::cout);
   runner.AddVerb("key", [&runner](const std::vector<std::string>& a) -> std::string {
     if (a.size() != 1) return "key needs a key name";
@@ -167,16 +172,12 @@ int GameApp::RunHeadless() {
   return RunScript(!options_.screenshot.empty());
 }
 
-void GameApp::RunDeveloperKeys() {
-  for (const DeveloperKey& k : kDeveloperKeys)
-    if (engine::Input::KeyPressed(k.key)) RunEditorCommand(*scene_, k.command);
-}
-
 void GameApp::StartRendering() {
   renderer_ = std::make_unique<engine::Renderer>(*scene_);
   scene_->AddSystem(renderer_.get());
-  engine::Log::Info("Developer keys: F1 Load Next Level, F2 Load Previous Level, F3 Restart Current Level, "
-                    "F4 Load Next Chapter, F5 Load Previous Chapter, F6 Clear All Saves");
+  std::string keys;
+  for (const DeveloperKey& k : kDeveloperKeys) keys += std::string(keys.empty() ? "" : ", ") + k.key + " " + k.command;
+  engine::Log::Info("Developer keys: {0}", keys);
 }
 
 #ifndef __EMSCRIPTEN__
@@ -189,7 +190,7 @@ int GameApp::RunWindow() {
   }
   if (int status = Boot()) return status;
   StartRendering();
-  while (window.Iterate(*scene_)) RunDeveloperKeys();
+  while (window.Iterate(*scene_)) RunDeveloperKeys(*scene_);
   return 0;
 }
 #endif
@@ -220,7 +221,7 @@ bool GameApp::BrowserFrame() {
     booted_ = true;
   }
   if (!browser_->Iterate(*scene_)) return false;
-  RunDeveloperKeys();
+  RunDeveloperKeys(*scene_);
   return true;
 }
 

@@ -37,9 +37,6 @@ class GameApp {
   // Where this run keeps its data: --data-dir, else for headless runs a fresh temporary directory
   // (removed at exit) so that tests and screenshots never touch the player's saves.
   void ChooseDataDirectory();
-  // The developer keys pressed in the frame just run; a command runs between frames, as from the
-  // editor's menu.
-  void RunDeveloperKeys();
   void StartRendering();
 
   AppOptions options_;
