@@ -4,6 +4,7 @@
 
 #include "app/ScenarioRunner.h"
 #include "app/StateDump.h"
+#include "engine/anim/StateAnimator.h"
 #include "engine/core/Dispatch.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -16,6 +17,10 @@
 #include "game/field/LockRegistry.h"
 #include "game/field/TileFieldGenerator.h"
 #include "game/progress/GameController.h"
+#include "game/rescue/Hammer.h"
+#include "game/rescue/HammerHit.h"
+#include "game/rescue/HammerRoom.h"
+#include "game/rescue/HumanManager.h"
 
 namespace app {
 
@@ -108,6 +113,36 @@ nlohmann::json FieldSection() {
   return out;
 }
 
+nlohmann::json Vec(const engine::Vector3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+
+// The human counters and the current level's hammer room: its figures, and each hammer's timer,
+// clip and striking head (where the clips put it, relative to the hammer).
+nlohmann::json RescueSection() {
+  nlohmann::json out = nlohmann::json::object();
+  if (const game::HumanManager* humans = game::HumanManager::Instance.Get()) {
+    out["saved"] = humans->savedHumans;
+    out["dead"] = humans->deadHumans;
+  }
+  const game::GameController* hub = game::GameController::Instance.Get();
+  const engine::SceneObject* level = hub ? hub->currentTrialObject.Get() : nullptr;
+  const game::HammerRoom* room = level ? level->GetComponentInChildren<game::HammerRoom>() : nullptr;
+  if (!room) return out;
+  out["figures"] = room->activeStickmen.size();
+  nlohmann::json hammers = nlohmann::json::array();
+  for (const engine::Ref<game::Hammer>& h : room->hammers) {
+    const game::Hammer* hammer = h.Get();
+    if (!hammer) continue;
+    nlohmann::json j;
+    j["targetTime"] = hammer->targetTime;
+    if (const engine::StateAnimator* animator = hammer->hammerAnimator.Get()) j["clip"] = animator->CurrentState();
+    if (const game::HammerHit* head = hammer->Owner().GetComponentInChildren<game::HammerHit>())
+      j["head"] = Vec(head->GetTransform().localPosition);
+    hammers.push_back(std::move(j));
+  }
+  out["hammers"] = std::move(hammers);
+  return out;
+}
+
 }  // namespace
 
 std::string CellOnScreen(engine::Scene& scene, int x, int z, engine::Vector2& out) {
@@ -129,6 +164,7 @@ void AddGameVerbs(ScenarioRunner& runner) {
 void AddGameSections() {
   StateDump::AddSection("field", FieldSection);
   StateDump::AddSection("grid", GridSection);
+  StateDump::AddSection("rescue", RescueSection);
   StateDump::AddSection("progress", [] {
     nlohmann::json out = nlohmann::json::object();
     if (const game::GameController* hub = game::GameController::Instance.Get()) hub->DumpState(out);
