@@ -9,6 +9,10 @@ class BoxCollider : public Collider {
   static void Describe(ClassBuilder<BoxCollider>& b);
   Vector3 size = Vector3::Zero();
 
+  Vector3 Inertia(float mass, const Vector3& lossyScale) const override {
+    return BoxInertia(mass, Vector3::Scale(size == Vector3::Zero() ? Vector3::One() : size, lossyScale));
+  }
+
  protected:
   ColliderShape BuildShape(const Matrix4x4& m) const override { return ColliderShape::Box(m, center, size); }
   bool SizeGiven() const override { return !(size == Vector3::Zero()); }

@@ -14,6 +14,15 @@ class CapsuleCollider : public Collider {
   float height = 0.f;
   int axis = 1;
 
+  // Close enough for spin: the capsule's bounding box.
+  Vector3 Inertia(float mass, const Vector3& lossyScale) const override {
+    const int d = axis < 0 || axis > 2 ? 1 : axis;
+    const float r = radius > 0.f ? radius : 0.5f;
+    Vector3 s{2.f * r, 2.f * r, 2.f * r};
+    s[d] = std::max(height, 2.f * r);
+    return BoxInertia(mass, Vector3::Scale(s, lossyScale));
+  }
+
  protected:
   ColliderShape BuildShape(const Matrix4x4& m) const override {
     return ColliderShape::Capsule(m, center, radius, height, axis);

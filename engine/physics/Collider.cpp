@@ -14,7 +14,11 @@ uint64_t gNextSerial = 1;
 }
 
 void Collider::Describe(ClassBuilder<Collider>& b) {
-  b.Name("Collider").Field("trigger", &Collider::trigger).Field("center", &Collider::center);
+  b.Name("Collider")
+      .Field("trigger", &Collider::trigger)
+      .Field("center", &Collider::center)
+      .Field("bounciness", &Collider::bounciness)
+      .Field("friction", &Collider::friction);
 }
 
 Collider::Collider() : serial_(gNextSerial++) {}
@@ -43,6 +47,10 @@ ColliderShape Collider::WorldShape() {
 }
 
 RigidBody* Collider::AttachedBody() const { return Owner().GetComponentInParent<RigidBody>(); }
+
+Vector3 Collider::BoxInertia(float m, const Vector3& s) {
+  return {m / 12.f * (s.y * s.y + s.z * s.z), m / 12.f * (s.x * s.x + s.z * s.z), m / 12.f * (s.x * s.x + s.y * s.y)};
+}
 
 void Collider::FitToMesh() {
   sizeResolved_ = true;

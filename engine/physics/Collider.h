@@ -15,13 +15,18 @@ class RigidBody;
 // hit and that reports trigger contacts (Component::OnTriggerContact) to the components of its
 // object. It counts only while its object is active and the collider is enabled. A collider whose
 // size content left unset takes it from the object's mesh bounds on first use (a unit size when
-// the object has no mesh).
+// the object has no mesh). A collider that is not a trigger is solid: bodies moving with a
+// dynamic RigidBody bounce off the solid colliders that do not (PhysicsWorld), by the surfaces'
+// `bounciness` (0 none, 1 all the speed back; the larger of the two counts) and `friction` (the
+// two multiplied, square root taken).
 class Collider : public Component {
  public:
   static void Describe(ClassBuilder<Collider>& b);
 
   bool trigger = false;
   Vector3 center = Vector3::Zero();  // local
+  float bounciness = 0.f;
+  float friction = 0.6f;
 
   ~Collider() override;
   void OnCreated() override;
@@ -39,6 +44,10 @@ class Collider : public Component {
   // Takes the size (and, when none is set, the centre) from the local bounds of the mesh of the
   // object's MeshRenderer now; a unit size without one.
   void FitToMesh();
+  // Moments of inertia about the local axes of a body of `mass` with this volume, under
+  // `lossyScale`.
+  virtual Vector3 Inertia(float mass, const Vector3& lossyScale) const = 0;
+  static Vector3 BoxInertia(float mass, const Vector3& size);
 
  protected:
   Collider();

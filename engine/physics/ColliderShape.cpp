@@ -50,18 +50,24 @@ float SegmentSegmentSqr(const Vector3& p1, const Vector3& q1, const Vector3& p2,
   return ((p1 + d1 * s) - (p2 + d2 * t)).SqrMagnitude();
 }
 
-// Smallest distance from the segment a-b to a convex volume: the distance is convex along the
-// segment, so a ternary search finds its minimum.
+// Smallest distance from the segment a-b to a convex volume.
 float SegmentDistance(const ColliderShape& volume, const Vector3& a, const Vector3& b) {
-  float lo = 0.f, hi = 1.f;
-  for (int i = 0; i < 40; ++i) {
-    float m1 = lo + (hi - lo) / 3.f, m2 = hi - (hi - lo) / 3.f;
-    if (volume.Distance(Vector3::LerpUnclamped(a, b, m1)) <= volume.Distance(Vector3::LerpUnclamped(a, b, m2)))
-      hi = m2;
-    else
-      lo = m1;
-  }
-  return volume.Distance(Vector3::LerpUnclamped(a, b, (lo + hi) * 0.5f));
+  return volume.Distance(volume.NearestOnSegment(a, b));
+}
+
+// A ball round `p` against a ball round `c`: the pair's overlap, pushed apart along the line of
+// their centres (straight up when they share a centre).
+bool BallPenetration(const Vector3& c, float r, const Vector3& p, float radius, Vector3& normal, float& depth,
+                     Vector3& surface) {
+  const Vector3 d = p - c;
+  const float reach = r + radius;
+  const float len2 = d.SqrMagnitude();
+  if (!(len2 <= reach * reach)) return false;  // also when a position is not finite
+  const float len = std::sqrt(len2);
+  normal = len > 1e-6f ? d / len : Vector3::Up();
+  depth = reach - len;
+  surface = c + normal * r;
+  return true;
 }
 
 bool BoxBox(const ColliderShape& p, const ColliderShape& q) {
@@ -185,6 +191,60 @@ Vector3 ColliderShape::ClosestPoint(const Vector3& p) const {
 }
 
 float ColliderShape::Distance(const Vector3& p) const { return (p - ClosestPoint(p)).Magnitude(); }
+
+Vector3 ColliderShape::NearestOnSegment(const Vector3& a, const Vector3& b) const {
+  // The distance to a convex volume is convex along the segment, so a ternary search finds its
+  // minimum.
+  float lo = 0.f, hi = 1.f;
+  for (int i = 0; i < 40; ++i) {
+    float m1 = lo + (hi - lo) / 3.f, m2 = hi - (hi - lo) / 3.f;
+    if (Distance(Vector3::LerpUnclamped(a, b, m1)) <= Distance(Vector3::LerpUnclamped(a, b, m2)))
+      hi = m2;
+    else
+      lo = m1;
+  }
+  return Vector3::LerpUnclamped(a, b, (lo + hi) * 0.5f);
+}
+
+bool ColliderShape::Penetration(const Vector3& p, float r, Vector3& normal, float& depth, Vector3& surface) const {
+  switch (kind) {
+    case Kind::Sphere: return BallPenetration(center, radius, p, r, normal, depth, surface);
+    case Kind::Capsule: return BallPenetration(ClosestOnSegment(a, b, p), radius, p, r, normal, depth, surface);
+    case Kind::Box: {
+      const Vector3 d = p - center;
+      float local[3];
+      bool inside = true;
+      for (int i = 0; i < 3; ++i) {
+        local[i] = Vector3::Dot(d, axis[i]);
+        inside = inside && std::fabs(local[i]) <= half[i];
+      }
+      if (!inside) {
+        const Vector3 q = ClosestPoint(p);
+        const Vector3 out = p - q;
+        const float len2 = out.SqrMagnitude();
+        if (!(len2 <= r * r)) return false;
+        const float len = std::sqrt(len2);
+        normal = len > 1e-6f ? out / len : Vector3::Up();
+        depth = r - len;
+        surface = q;
+        return true;
+      }
+      // Inside: out through the nearest face.
+      int face = 0;
+      float gap = half[0] - std::fabs(local[0]);
+      for (int i = 1; i < 3; ++i)
+        if (half[i] - std::fabs(local[i]) < gap) {
+          gap = half[i] - std::fabs(local[i]);
+          face = i;
+        }
+      normal = axis[face] * (local[face] >= 0.f ? 1.f : -1.f);
+      depth = r + gap;
+      surface = p + normal * gap;
+      return true;
+    }
+  }
+  return false;
+}
 
 bool ColliderShape::Overlap(const ColliderShape& p, const ColliderShape& q) {
   if (!p.BoundsOverlap(q)) return false;

@@ -38,6 +38,12 @@ struct ColliderShape {
 
   Vector3 ClosestPoint(const Vector3& p) const;
   float Distance(const Vector3& p) const;  // 0 inside
+  // Whether a ball of `radius` round `p` reaches into the volume (touching counts). If so,
+  // `normal` points out of the volume towards the ball's way out, `depth` is how far the ball
+  // reaches in, and `surface` is the point of the volume's surface the ball is pushed out through.
+  bool Penetration(const Vector3& p, float radius, Vector3& normal, float& depth, Vector3& surface) const;
+  // The point of the segment a-b nearest to the volume (the first of equally near ones).
+  Vector3 NearestOnSegment(const Vector3& a, const Vector3& b) const;
 };
 
 }  // namespace engine

@@ -90,12 +90,8 @@ void PhysicsWorld::PhysicsPhase() { Step(Time::deltaTime); }
 
 void PhysicsWorld::Step(float dt) {
   stepping_ = true;
-  // Bodies created by a handler during the step wait for the next one.
-  size_t n = bodies_.size();
-  for (size_t i = 0; i < n && i < bodies_.size(); ++i) {
-    RigidBody* b = bodies_[i];
-    if (Usable(*b)) b->Integrate(dt, gravity);
-  }
+  CollectColliders();
+  MoveBodies(dt);
   FindContacts();
   // Report the new overlaps. Destruction waits for the end of the frame, so every collider of
   // this step's snapshot still exists while the handlers run.
@@ -128,14 +124,82 @@ void PhysicsWorld::Step(float dt) {
   DropIfEmpty();
 }
 
-void PhysicsWorld::FindContacts() {
+namespace {
+bool Dynamic(const RigidBody* b) { return b && !b->kinematic && Usable(*b); }
+}  // namespace
+
+void PhysicsWorld::CollectColliders() {
   entries_.clear();
-  bool anyTrigger = false;
+  solids_.clear();
+  moving_.clear();
   for (Collider* c : colliders_) {
     if (!c->Participates()) continue;
+    const auto index = static_cast<uint32_t>(entries_.size());
     entries_.push_back(Entry{c, c->WorldShape(), &c->Owner(), c->AttachedBody(), c->trigger});
-    anyTrigger = anyTrigger || c->trigger;
+    if (c->trigger) continue;
+    if (Dynamic(entries_.back().body))
+      moving_.emplace_back(entries_.back().body, index);
+    else
+      solids_.push_back(index);
   }
+  std::sort(moving_.begin(), moving_.end());
+}
+
+void PhysicsWorld::MoveBodies(float dt) {
+  // Bodies created by a handler during the step wait for the next one.
+  size_t n = bodies_.size();
+  for (size_t i = 0; i < n && i < bodies_.size(); ++i) {
+    RigidBody* b = bodies_[i];
+    if (!Usable(*b)) continue;
+    auto [first, last] = std::equal_range(moving_.begin(), moving_.end(), std::pair<const RigidBody*, uint32_t>{b, 0},
+                                          [](const auto& p, const auto& q) { return p.first < q.first; });
+    if (first == last || b->kinematic || solids_.empty()) {
+      b->Integrate(dt, gravity);
+    } else {
+      MoveWithContacts(*b, static_cast<size_t>(first - moving_.begin()), static_cast<size_t>(last - moving_.begin()), dt);
+    }
+  }
+  // Where the bodies took their colliders.
+  for (Entry& e : entries_)
+    if (Dynamic(e.body)) e.shape = e.collider->WorldShape();
+}
+
+void PhysicsWorld::MoveWithContacts(RigidBody& body, size_t first, size_t last, float dt) {
+  float size = INFINITY;
+  for (size_t i = first; i < last; ++i) {
+    const ColliderShape& s = entries_[moving_[i].second].shape;
+    size = std::min(size, s.kind == ColliderShape::Kind::Box ? std::min({s.half.x, s.half.y, s.half.z}) : s.radius);
+  }
+  const float travel = (body.velocity.Magnitude() + gravity.Magnitude() * dt) * dt;
+  const float parts = std::ceil(travel / std::max(size, 0.005f));
+  const int count = std::isfinite(parts) ? std::clamp(static_cast<int>(parts), 1, kMaxParts) : 1;
+  const float part = dt / static_cast<float>(count);
+  // Spin comes from the body's own first collider, as for its torques.
+  const Collider* own = nullptr;
+  for (size_t i = first; i < last && !own; ++i)
+    if (entries_[moving_[i].second].object == &body.Owner()) own = entries_[moving_[i].second].collider;
+  const Vector3 inertia = body.InertiaWith(own);
+  for (int k = 0; k < count; ++k) {
+    body.Integrate(part, gravity, k == count - 1);
+    solver_.Clear();
+    for (size_t i = first; i < last; ++i) {
+      Entry& e = entries_[moving_[i].second];
+      e.shape = e.collider->WorldShape();
+      for (uint32_t s : solids_) {
+        const Entry& solid = entries_[s];
+        const ContactSolver::Surface surface{std::max(e.collider->bounciness, solid.collider->bounciness),
+                                             std::sqrt(std::max(e.collider->friction, 0.f) *
+                                                       std::max(solid.collider->friction, 0.f))};
+        solver_.AddContacts(e.shape, solid.shape, surface);
+      }
+    }
+    solver_.Solve(body, inertia);
+  }
+}
+
+void PhysicsWorld::FindContacts() {
+  bool anyTrigger = false;
+  for (const Entry& e : entries_) anyTrigger = anyTrigger || e.trigger;
   current_.clear();
   if (anyTrigger) {
     // Sweep along the axis on which the colliders spread most: after sorting by their lower

@@ -6,6 +6,7 @@
 #include "engine/core/FrameSystem.h"
 #include "engine/core/Vector3.h"
 #include "engine/physics/ColliderShape.h"
+#include "engine/physics/ContactSolver.h"
 #include "engine/physics/RayHit.h"
 #include "engine/render/Ray.h"
 
@@ -17,7 +18,11 @@ class RigidBody;
 
 // The physics of one scene, a small deterministic stand-in: it takes part in the frame's physics
 // phase (after tweens, before OnAfterFrame) and steps by the frame time:
-//   1. every active, enabled, non-kinematic rigid body is integrated, in creation order;
+//   1. every active, enabled, non-kinematic rigid body is integrated, in creation order. A body
+//      with solid (non-trigger) colliders then bounces off the solid colliders that move with no
+//      dynamic body (floors, walls, tiles, kinematic bodies): ContactSolver. Moving bodies pass
+//      through each other. A body that would travel more than half its size in one step takes
+//      the step in parts (at most kMaxParts), so that it does not pass through a thin floor;
 //   2. overlaps are found among the active, enabled colliders (a sweep along the axis of widest
 //      spread, then the exact test) for pairs in which at least one collider is a trigger;
 //      colliders on one object, or moving with one rigid body, never pair;
@@ -32,6 +37,7 @@ class RigidBody;
 class PhysicsWorld : public FrameSystem {
  public:
   static Vector3 gravity;
+  static constexpr int kMaxParts = 8;
 
   static PhysicsWorld& For(Scene& scene);
   static PhysicsWorld* Find(const Scene* scene);
@@ -69,6 +75,9 @@ class PhysicsWorld : public FrameSystem {
  private:
   explicit PhysicsWorld(Scene& scene) : scene_(scene) {}
   void DropIfEmpty();
+  void CollectColliders();
+  void MoveBodies(float dt);
+  void MoveWithContacts(RigidBody& body, size_t first, size_t last, float dt);
   void FindContacts();
 
   struct Entry {
@@ -92,7 +101,11 @@ class PhysicsWorld : public FrameSystem {
     uint32_t index;  // into entries_
     bool trigger;
   };
-  std::vector<Entry> entries_;
+  std::vector<Entry> entries_;  // the colliders of this step, in creation order
+  std::vector<uint32_t> solids_;  // entries_ that bodies bounce off
+  // Solid entries_ moving with a dynamic body, by body.
+  std::vector<std::pair<const RigidBody*, uint32_t>> moving_;
+  ContactSolver solver_;
   std::vector<SweepBox> sweep_;
   bool stepping_ = false;
 };

@@ -8,10 +8,8 @@
 #include "engine/core/Quaternion.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/SphereCollider.h"
 
 namespace engine {
 
@@ -63,30 +61,11 @@ void RigidBody::AddTorque(const Vector3& torque, ForceKind kind) {
   }
 }
 
-Vector3 RigidBody::LocalInertia() const {
-  float m = SafeMass();
-  Vector3 s = Vector3::One();
-  for (auto& c : Owner().Components()) {
-    if (auto* box = dynamic_cast<const BoxCollider*>(c.get())) {
-      s = box->size == Vector3::Zero() ? Vector3::One() : box->size;
-      break;
-    }
-    if (auto* sphere = dynamic_cast<const SphereCollider*>(c.get())) {
-      float r = sphere->radius > 0.f ? sphere->radius : 0.5f;
-      float i = 0.4f * m * r * r;
-      return {i, i, i};
-    }
-    if (auto* cap = dynamic_cast<const CapsuleCollider*>(c.get())) {
-      // Close enough for spin: the capsule's bounding box.
-      int d = cap->axis < 0 || cap->axis > 2 ? 1 : cap->axis;
-      float r = cap->radius > 0.f ? cap->radius : 0.5f;
-      s = {2.f * r, 2.f * r, 2.f * r};
-      s[d] = std::max(cap->height, 2.f * r);
-      break;
-    }
-  }
-  s = Vector3::Scale(s, GetTransform().LossyScale());
-  return {m / 12.f * (s.y * s.y + s.z * s.z), m / 12.f * (s.x * s.x + s.z * s.z), m / 12.f * (s.x * s.x + s.y * s.y)};
+Vector3 RigidBody::LocalInertia() const { return InertiaWith(Owner().GetComponent<Collider>()); }
+
+Vector3 RigidBody::InertiaWith(const Collider* collider) const {
+  const Vector3 scale = GetTransform().LossyScale();
+  return collider ? collider->Inertia(SafeMass(), scale) : Collider::BoxInertia(SafeMass(), scale);
 }
 
 Vector3 RigidBody::InverseInertiaTimes(const Vector3& world) const {
@@ -97,7 +76,7 @@ Vector3 RigidBody::InverseInertiaTimes(const Vector3& world) const {
   return r * local;
 }
 
-void RigidBody::Integrate(float dt, const Vector3& worldGravity) {
+void RigidBody::Integrate(float dt, const Vector3& worldGravity, bool endOfStep) {
   if (kinematic || dt <= 0.f) {
     force_ = torque_ = Vector3::Zero();
     return;
@@ -114,7 +93,7 @@ void RigidBody::Integrate(float dt, const Vector3& worldGravity) {
     angularVelocity *= std::max(maxAngularSpeed, 0.f) / spin;
     spin = angularVelocity.Magnitude();
   }
-  force_ = torque_ = Vector3::Zero();
+  if (endOfStep) force_ = torque_ = Vector3::Zero();
   t.SetPosition(t.Position() + velocity * dt);
   if (spin > 1e-9f)
     t.SetRotation((Quaternion::AngleAxis(spin * dt * Mathf::Rad2Deg, angularVelocity / spin) * t.Rotation()).Normalized());

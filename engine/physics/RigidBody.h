@@ -5,6 +5,7 @@
 
 namespace engine {
 
+class Collider;
 class PhysicsWorld;
 
 // How AddForce / AddTorque apply their vector: as a force (or torque) over the next step, or as an
@@ -12,8 +13,8 @@ class PhysicsWorld;
 enum class ForceKind { Force, Impulse, Velocity };
 
 // A body the physics step moves: gravity, velocity and spin, integrated every step unless it is
-// kinematic. There is no collision response; bodies fall through everything. Forces on a
-// kinematic body are ignored.
+// kinematic. Its solid colliders bounce off the solid colliders that move with no dynamic body
+// (PhysicsWorld); other bodies it passes through. Forces on a kinematic body are ignored.
 class RigidBody : public Component {
  public:
   static void Describe(ClassBuilder<RigidBody>& b);
@@ -33,11 +34,16 @@ class RigidBody : public Component {
 
   void AddForce(const Vector3& force, ForceKind kind = ForceKind::Force);
   void AddTorque(const Vector3& torque, ForceKind kind = ForceKind::Force);
-  // One integration step of `dt` seconds (the physics world calls it).
-  void Integrate(float dt, const Vector3& worldGravity);
+  // One integration step of `dt` seconds (the physics world calls it). The forces added since
+  // the last step act over it; a step split into parts passes `endOfStep` false for all but the
+  // last, so that they act over each part.
+  void Integrate(float dt, const Vector3& worldGravity, bool endOfStep = true);
   // Moments of inertia about the local axes, from the first collider on the object (a unit
   // cube without one), scaled by the mass.
   Vector3 LocalInertia() const;
+  // The same from a given collider of the body (none: a unit cube).
+  Vector3 InertiaWith(const Collider* collider) const;
+  float InverseMass() const { return 1.f / SafeMass(); }
 
  private:
   friend class PhysicsWorld;

@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <cmath>
 
 #include "engine/physics/Collider.h"
 
@@ -11,6 +12,12 @@ class SphereCollider : public Collider {
  public:
   static void Describe(ClassBuilder<SphereCollider>& b);
   float radius = 0.f;
+
+  Vector3 Inertia(float mass, const Vector3& s) const override {
+    const float r = (radius > 0.f ? radius : 0.5f) * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+    const float i = 0.4f * mass * r * r;
+    return {i, i, i};
+  }
 
  protected:
   ColliderShape BuildShape(const Matrix4x4& m) const override { return ColliderShape::Sphere(m, center, radius); }
