@@ -127,6 +127,39 @@ void BM_PhysicsStep(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStep)->Args({300, 200})->Args({1000, 500})->Unit(benchmark::kMicrosecond);
 
+// A burst's coins on a level: flat box coins thrown over a floor, three walls and a 10 x 10 field
+// of tile boxes, bouncing, then lying on what they fell on (the contacts stay every frame).
+void BM_CoinsOnTheFloor(benchmark::State& state) {
+  engine::Time::Reset();
+  engine::Random::SetSeed(1);
+  engine::Scene scene;
+  auto solid = [&](engine::Vector3 at, engine::Vector3 size) {
+    auto& o = scene.CreateObject("solid");
+    o.transform.localPosition = at;
+    o.AddComponent<engine::BoxCollider>().size = size;
+  };
+  solid({0, -0.5f, 0}, {20, 1, 20});
+  solid({-3.4f, 1, 3}, {0.3f, 2, 3});
+  solid({3.4f, 1, 3}, {0.3f, 2, 3});
+  solid({0, 1, 4.5f}, {7, 2, 0.3f});
+  for (int x = 0; x < 10; ++x)
+    for (int z = 0; z < 10; ++z) solid({-3.15f + 0.7f * static_cast<float>(x), 0.1f, -6.f + 0.7f * static_cast<float>(z)}, {0.63f, 0.28f, 0.63f});
+  for (int i = 0; i < static_cast<int>(state.range(0)); ++i) {
+    auto& o = scene.CreateObject("coin");
+    o.transform.localPosition = {engine::Random::Range(-2.f, 2.f), 0.6f, engine::Random::Range(-1.f, 3.f)};
+    auto& c = o.AddComponent<engine::BoxCollider>();
+    c.size = {0.4f, 0.05f, 0.4f};
+    c.bounciness = 0.35f;
+    auto& b = o.AddComponent<engine::RigidBody>();
+    b.mass = 2.f;
+    b.AddForce({engine::Random::Range(-2.f, 2.f), engine::Random::Range(2.f, 7.f), engine::Random::Range(-2.f, 2.f)},
+               engine::ForceKind::Impulse);
+  }
+  for (int i = 0; i < 240; ++i) scene.Frame(kStep);  // landed and lying still
+  RunFrames(state, scene);
+}
+BENCHMARK(BM_CoinsOnTheFloor)->Arg(50)->Unit(benchmark::kMicrosecond);
+
 void BM_AnimatorsPlaying(benchmark::State& state) {
   engine::Time::Reset();
   engine::Scene scene;

@@ -48,7 +48,7 @@ void ContactSolver::Add(const Vector3& point, const Vector3& normal, float depth
 }
 
 void ContactSolver::AddContacts(const ColliderShape& moving, const ColliderShape& solid, Surface surface) {
-  if (!moving.BoundsOverlap(solid)) return;
+  if (!Touching(moving, solid)) return;
   Vector3 normal, surfacePoint;
   float depth = 0.f;
   // The moving shape's balls reaching into the solid one...
@@ -66,13 +66,20 @@ void ContactSolver::Solve(RigidBody& body, const Vector3& localInertia) {
   if (contacts_.empty()) return;
   Transform& t = body.GetTransform();
   const Vector3 centre = t.Position();
-  const Quaternion rotation = t.Rotation();
-  const Quaternion toLocal = Quaternion::Inverse(rotation);
   const float inverseMass = body.InverseMass();
-  auto inverseInertia = [&](const Vector3& world) {
-    Vector3 local = toLocal * world;
-    for (int i = 0; i < 3; ++i) local[i] /= std::max(localInertia[i], 1e-9f);
-    return rotation * local;
+  // The inverse inertia in world axes, R diag(1 / I) R^T, once for all contacts.
+  const Quaternion rotation = t.Rotation();
+  const Vector3 axes[3] = {rotation * Vector3::Right(), rotation * Vector3::Up(), rotation * Vector3::Forward()};
+  float world[3][3] = {};
+  for (int k = 0; k < 3; ++k) {
+    const float inv = 1.f / std::max(localInertia[k], 1e-9f);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) world[i][j] += axes[k][i] * axes[k][j] * inv;
+  }
+  auto inverseInertia = [&](const Vector3& v) {
+    return Vector3{world[0][0] * v.x + world[0][1] * v.y + world[0][2] * v.z,
+                   world[1][0] * v.x + world[1][1] * v.y + world[1][2] * v.z,
+                   world[2][0] * v.x + world[2][1] * v.y + world[2][2] * v.z};
   };
   // The impulse that changes the point's speed along `dir` by 1.
   auto massAlong = [&](const Vector3& arm, const Vector3& dir) {
@@ -89,28 +96,41 @@ void ContactSolver::Solve(RigidBody& body, const Vector3& localInertia) {
   for (Contact& c : contacts_) {
     c.arm = c.point - centre;
     c.normalMass = massAlong(c.arm, c.normal);
+    // Any two directions across the normal: friction is limited as a circle, so which does not matter.
+    const Vector3 other = std::fabs(c.normal.x) < 0.57f ? Vector3::Right() : Vector3::Up();
+    c.across[0] = Vector3::Cross(c.normal, other).Normalized();
+    c.across[1] = Vector3::Cross(c.normal, c.across[0]);
+    for (int k = 0; k < 2; ++k) c.acrossMass[k] = massAlong(c.arm, c.across[k]);
     const float incoming = Vector3::Dot(speedAt(c.arm), c.normal);
     c.bounce = incoming < -kBounceSpeed ? -incoming * c.surface.bounciness : 0.f;
   }
+  // Rounds until the impulses settle (a body at rest needs one or two), at most kRounds.
   for (int round = 0; round < kRounds; ++round) {
+    float change = 0.f;
     for (Contact& c : contacts_) {
       // Along the normal: never pull, only push, until the point leaves at its bounce speed.
       const float along = Vector3::Dot(speedAt(c.arm), c.normal);
       const float pushed = std::max(c.pushed + (c.bounce - along) * c.normalMass, 0.f);
       apply(c.normal * (pushed - c.pushed), c.arm);
+      change = std::max(change, std::fabs(pushed - c.pushed));
       c.pushed = pushed;
       // Across it: stop the sliding, as far as the friction of this push allows.
       const Vector3 v = speedAt(c.arm);
-      const Vector3 slide = v - c.normal * Vector3::Dot(v, c.normal);
-      const float slideSpeed = slide.Magnitude();
-      if (slideSpeed < 1e-7f) continue;
-      Vector3 rubbed = c.rubbed - slide * massAlong(c.arm, slide / slideSpeed);
+      float rubbed[2];
+      for (int k = 0; k < 2; ++k) rubbed[k] = c.rubbed[k] - Vector3::Dot(v, c.across[k]) * c.acrossMass[k];
       const float limit = c.surface.friction * c.pushed;
-      const float length = rubbed.Magnitude();
-      if (length > limit) rubbed *= length > 0.f ? limit / length : 0.f;
-      apply(rubbed - c.rubbed, c.arm);
-      c.rubbed = rubbed;
+      const float length = std::sqrt(rubbed[0] * rubbed[0] + rubbed[1] * rubbed[1]);
+      if (length > limit) {
+        const float keep = length > 0.f ? limit / length : 0.f;
+        rubbed[0] *= keep;
+        rubbed[1] *= keep;
+      }
+      apply(c.across[0] * (rubbed[0] - c.rubbed[0]) + c.across[1] * (rubbed[1] - c.rubbed[1]), c.arm);
+      change = std::max({change, std::fabs(rubbed[0] - c.rubbed[0]), std::fabs(rubbed[1] - c.rubbed[1])});
+      c.rubbed[0] = rubbed[0];
+      c.rubbed[1] = rubbed[1];
     }
+    if (change < kSettled) break;
   }
   // Out of what it still overlaps; contacts along one normal share the push.
   std::sort(contacts_.begin(), contacts_.end(), [](const Contact& a, const Contact& b) { return a.depth > b.depth; });

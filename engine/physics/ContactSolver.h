@@ -29,11 +29,15 @@ class ContactSolver {
   // Overlap left alone, so that a resting body keeps its contacts from step to step.
   static constexpr float kSlop = 0.002f;
   static constexpr int kRounds = 8;
+  // An impulse change below this (in a round, at every contact) ends the rounds.
+  static constexpr float kSettled = 1e-4f;
 
   void Clear() { contacts_.clear(); }
   bool Empty() const { return contacts_.empty(); }
   size_t ContactCount() const { return contacts_.size(); }
-  // The contacts of a shape that moves with the body against a solid one.
+  // The contacts of a shape that moves with the body against a solid one; false when the two are
+  // apart (their bounds do not meet), so that a caller can leave the surface uncomputed.
+  bool Touching(const ColliderShape& moving, const ColliderShape& solid) const { return moving.BoundsOverlap(solid); }
   void AddContacts(const ColliderShape& moving, const ColliderShape& solid, Surface surface);
   // Changes the body's velocity, spin and position for the contacts gathered since Clear.
   // `localInertia`: the body's moments of inertia about its local axes.
@@ -51,9 +55,11 @@ class ContactSolver {
     Surface surface;
     Vector3 arm;  // from the body's centre to the point
     float normalMass = 0.f;
-    float bounce = 0.f;  // the speed the body should leave with along the normal
-    float pushed = 0.f;  // impulse along the normal so far
-    Vector3 rubbed;      // friction impulse so far
+    Vector3 across[2];  // two directions along the surface
+    float acrossMass[2] = {0.f, 0.f};
+    float bounce = 0.f;            // the speed the body should leave with along the normal
+    float pushed = 0.f;            // impulse along the normal so far
+    float rubbed[2] = {0.f, 0.f};  // friction impulse so far, along `across`
   };
   static void BallsOf(const ColliderShape& shape, const ColliderShape& other, std::vector<Ball>& out);
   void Add(const Vector3& point, const Vector3& normal, float depth, Surface surface);

@@ -187,6 +187,7 @@ void PhysicsWorld::MoveWithContacts(RigidBody& body, size_t first, size_t last, 
       e.shape = e.collider->WorldShape();
       for (uint32_t s : solids_) {
         const Entry& solid = entries_[s];
+        if (!solver_.Touching(e.shape, solid.shape)) continue;
         const ContactSolver::Surface surface{std::max(e.collider->bounciness, solid.collider->bounciness),
                                              std::sqrt(std::max(e.collider->friction, 0.f) *
                                                        std::max(solid.collider->friction, 0.f))};

@@ -23,6 +23,7 @@ constexpr float kMinDepth = 1e-6f;
 void Camera::Describe(ClassBuilder<Camera>& b) {
   b.Name("Camera")
       .Field("fieldOfView", &Camera::fieldOfView)
+      .Field("narrowestAspect", &Camera::narrowestAspect)
       .Field("nearClip", &Camera::nearClip)
       .Field("farClip", &Camera::farClip)
       .Field("backgroundColor", &Camera::backgroundColor);
@@ -49,10 +50,16 @@ Camera* Camera::MainOf(const Scene* scene) {
   return nullptr;
 }
 
-float Camera::TanHalfFov() const {
+float Camera::VerticalFieldOfView(float aspect) const {
   const float fov = Mathf::Clamp(std::isfinite(fieldOfView) ? fieldOfView : 60.f, 0.01f, 179.f);
-  return std::tan(fov * Mathf::Deg2Rad * 0.5f);
+  if (!(narrowestAspect > 0.f) || !std::isfinite(narrowestAspect) || !(aspect > 0.f) || aspect >= narrowestAspect)
+    return fov;
+  // The same half width at a unit depth: tan(v' / 2) * aspect = tan(v / 2) * narrowestAspect.
+  const float widened = 2.f * std::atan(std::tan(fov * Mathf::Deg2Rad * 0.5f) * narrowestAspect / aspect);
+  return Mathf::Clamp(widened * Mathf::Rad2Deg, 0.01f, 179.f);
 }
+
+float Camera::TanHalfFov() const { return std::tan(VerticalFieldOfView(Screen::Aspect()) * Mathf::Deg2Rad * 0.5f); }
 
 Matrix4x4 Camera::ViewMatrix() const {
   const Transform& t = GetTransform();
@@ -68,8 +75,8 @@ Matrix4x4 Camera::ProjectionMatrix() const { return ProjectionMatrix(Screen::Asp
 Matrix4x4 Camera::ProjectionMatrix(float aspect) const {
   const float n = nearClip > 0.f ? nearClip : 0.01f;
   const float f = farClip > n ? farClip : n + 1.f;
-  const float fov = Mathf::Clamp(std::isfinite(fieldOfView) ? fieldOfView : 60.f, 0.01f, 179.f);
-  return Matrix4x4::Perspective(fov, aspect > 0.f ? aspect : 1.f, n, f);
+  const float a = aspect > 0.f ? aspect : 1.f;
+  return Matrix4x4::Perspective(VerticalFieldOfView(a), a, n, f);
 }
 
 Vector3 Camera::LocalDirection(float vx, float vy) const {

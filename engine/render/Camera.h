@@ -18,6 +18,10 @@ class Scene;
 class Camera : public Component {
  public:
   float fieldOfView = 60.f;  // vertical, degrees
+  // The narrowest screen (width / height) the view is made for; 0: none. On a narrower screen the
+  // vertical field of view widens so that the view keeps the width it has at this aspect, and a
+  // phone with a longer screen sees more above and below instead of less at the sides.
+  float narrowestAspect = 0.f;
   float nearClip = 0.3f;
   float farClip = 1000.f;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1.f};
@@ -32,6 +36,8 @@ class Camera : public Component {
   Matrix4x4 ViewMatrix() const;  // world to view, GL's convention (the view looks down -z)
   Matrix4x4 ProjectionMatrix() const;  // for the screen's aspect
   Matrix4x4 ProjectionMatrix(float aspect) const;
+  // The vertical field of view, in degrees, on a screen of that aspect.
+  float VerticalFieldOfView(float aspect) const;
 
   // The ray from the near plane through a screen point (z is ignored).
   Ray ScreenPointToRay(const Vector3& screen) const;

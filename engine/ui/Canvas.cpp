@@ -45,7 +45,7 @@ float Canvas::ScaleFactor() const {
   if (!(referenceResolution.x > 0.f) || !(referenceResolution.y > 0.f)) return 1.f;
   float logW = std::log2(static_cast<float>(Screen::Width()) / referenceResolution.x);
   float logH = std::log2(static_cast<float>(Screen::Height()) / referenceResolution.y);
-  float s = std::exp2(Mathf::LerpUnclamped(logW, logH, Mathf::Clamp01(matchWidthOrHeight)));
+  float s = std::exp2(fitInside ? std::min(logW, logH) : Mathf::LerpUnclamped(logW, logH, Mathf::Clamp01(matchWidthOrHeight)));
   return std::isfinite(s) && s > 0.f ? s : 1.f;
 }
 
@@ -82,6 +82,7 @@ void Canvas::Describe(ClassBuilder<Canvas>& b) {
       .Field("mode", &Canvas::mode)
       .Field("referenceResolution", &Canvas::referenceResolution)
       .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .Field("fitInside", &Canvas::fitInside)
       .Field("sortOrder", &Canvas::sortOrder);
 }
 

@@ -20,7 +20,9 @@ struct EnumNames<CanvasMode> {
 
 // The root of a UI tree. A screen canvas covers the whole screen: it is laid out at its reference
 // resolution scaled to the screen, matching the width (matchWidthOrHeight 0), the height (1) or a
-// blend between them (in log space, so that 0.5 treats a doubled width and a halved height alike).
+// blend between them (in log space, so that 0.5 treats a doubled width and a halved height alike),
+// or, with `fitInside`, the smaller of the two: the reference rectangle always fits the screen,
+// a long phone gets more height and a tablet more width, in the same units.
 // A world canvas is a rectangle in the world (the size and pivot of the UiRect on its object, or
 // the reference resolution around its middle) whose units are the object's local units, seen
 // through the main camera. Only canvases without a canvas above them are roots; a canvas inside
@@ -30,6 +32,7 @@ class Canvas : public Component {
   CanvasMode mode = CanvasMode::Screen;
   Vector2 referenceResolution{1080.f, 1920.f};
   float matchWidthOrHeight = 0.f;
+  bool fitInside = false;  // the smaller scale of width and height; matchWidthOrHeight unread
   // Screen canvases with a higher order draw over and take presses before lower ones.
   int sortOrder = 0;
 

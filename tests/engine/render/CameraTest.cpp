@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Mathf.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "support/EngineFixture.h"
@@ -85,6 +86,35 @@ TEST_F(CameraTest, ScreenCentreLooksForwardAndBehindIsNegative) {
   // A point in the camera's own plane still converts to finite numbers.
   const Vector3 side = camera->WorldToScreenPoint(camera->GetTransform().Position() + camera->GetTransform().Right());
   EXPECT_TRUE(std::isfinite(side.x) && std::isfinite(side.y));
+}
+
+// A camera made for 9:16 keeps the width it shows there on longer screens, widening its vertical
+// view; on wider screens the vertical view holds. Taps still land where things are drawn.
+TEST_F(CameraTest, NarrowestAspectKeepsTheWidthOnLongerScreens) {
+  camera->narrowestAspect = 9.f / 16.f;
+  const float halfWidth = std::tan(25.f * engine::Mathf::Deg2Rad) * 9.f / 16.f;  // at a unit depth
+  for (auto [w, h] : {std::pair{720, 1280}, std::pair{720, 1560}, std::pair{720, 1680}, std::pair{960, 1280}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    Screen::SetSize(w, h);
+    const float aspect = static_cast<float>(w) / static_cast<float>(h);
+    const float vertical = camera->VerticalFieldOfView(aspect);
+    const Vector3 edge = camera->ScreenToWorldPoint({static_cast<float>(w), static_cast<float>(h) / 2.f, 1.f});
+    const Vector3 centre = camera->ScreenToWorldPoint({static_cast<float>(w) / 2.f, static_cast<float>(h) / 2.f, 1.f});
+    if (aspect <= 9.f / 16.f + 1e-6f) {
+      EXPECT_NEAR(std::tan(vertical * engine::Mathf::Deg2Rad * 0.5f) * aspect, halfWidth, 1e-5f);
+      EXPECT_NEAR((edge - centre).Magnitude(), halfWidth, 1e-4f);
+    } else {
+      EXPECT_FLOAT_EQ(vertical, 50.f);
+    }
+    const engine::Matrix4x4 vp = camera->ProjectionMatrix() * camera->ViewMatrix();
+    for (const Vector3& p : kPoints) {
+      const Vector3 ndc = vp.MultiplyPoint(p);
+      const Vector3 s = camera->WorldToScreenPoint(p);
+      EXPECT_NEAR((ndc.y * 0.5f + 0.5f) * h, s.y, 0.05f) << p;
+    }
+  }
+  camera->narrowestAspect = 0.f;
+  EXPECT_FLOAT_EQ(camera->VerticalFieldOfView(0.3f), 50.f);
 }
 
 TEST_F(CameraTest, MainCameraPrefersTheTaggedOneAndSkipsInactive) {

@@ -21,6 +21,7 @@ TEST_F(UiHitTest, AnchorsAndPivotsPlaceElementsAtEveryResolution) {
     float match;
     Vector2 anchorMin, anchorMax, pivot, pos, size;
     UiBounds expected;  // screen pixels
+    bool fitInside = false;
   };
   const Case cases[] = {
       // Centred, at the reference resolution and at two thirds of it.
@@ -34,6 +35,9 @@ TEST_F(UiHitTest, AnchorsAndPivotsPlaceElementsAtEveryResolution) {
       {1920, 1080, 1, {1, 0}, {1, 0}, {1, 0}, {0, 0}, {100, 100}, {1863.75f, 0, 1920, 56.25f}},
       // Matching halfway on a narrow screen: scale sqrt(720 / 1080).
       {720, 1920, .5f, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {200, 100}, {278.35f, 919.175f, 441.65f, 1000.825f}},
+      // Fitting inside: the smaller scale, the height's on a tablet, the width's on a long phone.
+      {960, 1280, 0, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {200, 100}, {413.333f, 606.667f, 546.667f, 673.333f}, true},
+      {720, 1680, 1, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {200, 100}, {293.333f, 806.667f, 426.667f, 873.333f}, true},
   };
   engine::UiImage& img = Image("Target", {});
   engine::UiRect& r = RectOf(img.Owner());
@@ -41,6 +45,7 @@ TEST_F(UiHitTest, AnchorsAndPivotsPlaceElementsAtEveryResolution) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " expected " << c.expected);
     engine::Screen::SetSize(c.w, c.h);
     canvas->matchWidthOrHeight = c.match;
+    canvas->fitInside = c.fitInside;
     r.anchorMin = c.anchorMin;
     r.anchorMax = c.anchorMax;
     r.pivot = c.pivot;
