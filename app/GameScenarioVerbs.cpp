@@ -9,6 +9,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
+#include "game/economy/CoinDrop.h"
+#include "game/economy/Coins.h"
 #include "engine/ui/UiSystem.h"
 #include "game/automatch/AutoMatchGridManager.h"
 #include "game/automatch/TilePool.h"
@@ -143,6 +145,36 @@ nlohmann::json RescueSection() {
   return out;
 }
 
+// The coin burst as the camera sees it: the counter's screen point, how many coins are out, each
+// one's height and distance in front of the camera, and, for every flight that has reached its
+// end this frame, how many pixels from the counter its coin is.
+nlohmann::json CoinsSection() {
+  nlohmann::json out = nlohmann::json::object();
+  const game::Coins* wallet = game::Coins::Instance.Get();
+  const game::CoinDrop* drop = wallet ? wallet->coinDrop.Get() : nullptr;
+  const engine::Camera* camera = engine::Camera::Main();
+  if (!drop || !camera) return out;
+  const engine::Vector2 counter = drop->collectionScreenPoint;
+  out["counter"] = nlohmann::json::array({counter.x, counter.y});
+  out["out"] = drop->activeCoins.size();
+  nlohmann::json heights = nlohmann::json::array(), depths = nlohmann::json::array();
+  for (const engine::Ref<engine::SceneObject>& c : drop->activeCoins)
+    if (const engine::SceneObject* coin = c.Get()) {
+      heights.push_back(coin->transform.Position().y);
+      depths.push_back(camera->WorldToScreenPoint(coin->transform.Position()).z);
+    }
+  out["heights"] = std::move(heights);
+  out["depths"] = std::move(depths);
+  nlohmann::json arrivals = nlohmann::json::array();
+  for (const game::CoinDrop::Flight& f : drop->Flights())
+    if (const engine::SceneObject* coin = f.coin.Get(); coin && f.progress >= 1.f) {
+      const engine::Vector3 s = camera->WorldToScreenPoint(coin->transform.Position());
+      arrivals.push_back((engine::Vector2{s.x, s.y} - counter).Magnitude());
+    }
+  out["arrivals"] = std::move(arrivals);
+  return out;
+}
+
 }  // namespace
 
 std::string CellOnScreen(engine::Scene& scene, int x, int z, engine::Vector2& out) {
@@ -165,6 +197,7 @@ void AddGameSections() {
   StateDump::AddSection("field", FieldSection);
   StateDump::AddSection("grid", GridSection);
   StateDump::AddSection("rescue", RescueSection);
+  StateDump::AddSection("coins", CoinsSection);
   StateDump::AddSection("progress", [] {
     nlohmann::json out = nlohmann::json::object();
     if (const game::GameController* hub = game::GameController::Instance.Get()) hub->DumpState(out);

@@ -79,7 +79,26 @@ ScenarioRunner::ScenarioRunner(engine::Scene& scene, float step, std::function<v
       if (std::string r = it->second(args); !r.empty()) return r;
     return "";
   });
+  AddVerb("during", [this](const std::vector<std::string>& a) -> std::string {
+    double s = 0;
+    if (a.size() < 2 || !ToDouble(a[0], s) || s < 0 || s > 100000) return "during needs seconds and a verb";
+    auto it = verbs_.find(a[1]);
+    if (it == verbs_.end() || a[1] == "during" || a[1] == "repeat") return "during: unknown verb '" + a[1] + "'";
+    const std::vector<std::string> args(a.begin() + 2, a.end());
+    const int failuresBefore = failures_;
+    const double until = engine::Time::timeAsDouble + s - 1e-6;
+    while (engine::Time::timeAsDouble < until) {
+      Frames(1);
+      if (std::string r = it->second(args); !r.empty()) return r;
+      if (failures_ > failuresBefore) {
+        std::cerr << "  (at " << engine::Time::timeAsDouble << " s)\n";
+        break;
+      }
+    }
+    return "";
+  });
   AddVerb("expect", [this](const std::vector<std::string>& a) { return Expect(a); });
+  AddVerb("expect-between", [this](const std::vector<std::string>& a) { return ExpectBetween(a); });
   auto logCheck = [this](bool want) {
     return [this, want](const std::vector<std::string>& a) -> std::string {
       if (a.size() != 1) return "needs one quoted text";
@@ -126,19 +145,41 @@ std::string ScenarioRunner::Expect(const std::vector<std::string>& a) {
   } catch (const std::exception&) {
     return "expect: '" + text + "' is not JSON";
   }
-  nlohmann::json dump = StateDump::Capture(scene_);
   nlohmann::json got;
-  try {
-    got = dump.at(nlohmann::json::json_pointer(a[0]));
-  } catch (const std::exception&) {
-    ++failures_;
-    std::cerr << "expectation failed: nothing at " << a[0] << "\n";
-    return "";
-  }
+  if (!ValueAt(a[0], got)) return "";
   if (!JsonNear(got, want)) {
     ++failures_;
     std::cerr << "expectation failed: " << a[0] << " is " << got.dump() << ", expected " << want.dump() << "\n";
   }
+  return "";
+}
+
+bool ScenarioRunner::ValueAt(const std::string& pointer, nlohmann::json& out) {
+  const nlohmann::json dump = StateDump::Capture(scene_);
+  try {
+    out = dump.at(nlohmann::json::json_pointer(pointer));
+    return true;
+  } catch (const std::exception&) {
+    ++failures_;
+    std::cerr << "expectation failed: nothing at " << pointer << "\n";
+    return false;
+  }
+}
+
+std::string ScenarioRunner::ExpectBetween(const std::vector<std::string>& a) {
+  double low = 0, high = 0;
+  if (a.size() != 3 || !ToDouble(a[1], low) || !ToDouble(a[2], high))
+    return "expect-between needs a JSON pointer and two numbers";
+  nlohmann::json got;
+  if (!ValueAt(a[0], got)) return "";
+  const nlohmann::json values = got.is_array() ? got : nlohmann::json::array({got});
+  for (const nlohmann::json& v : values)
+    if (!v.is_number() || v.get<double>() < low || v.get<double>() > high) {
+      ++failures_;
+      std::cerr << "expectation failed: " << a[0] << " is " << got.dump() << ", not all from " << a[1] << " to " << a[2]
+                << "\n";
+      break;
+    }
   return "";
 }
 

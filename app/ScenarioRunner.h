@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -23,8 +24,12 @@ namespace app {
 //   command "Label"     run an editor command (a registered method of that name on any component)
 //   dump                print the observable state as one JSON line on standard output
 //   repeat N VERB ...   run a verb N times
+//   during SECONDS VERB ...  run frames for that much game time, the verb after each frame (until
+//                       its first failed expectation)
 //   expect POINTER JSON the dump's value at the JSON pointer equals JSON (the raw rest of the line;
 //                       numbers within 1e-4)
+//   expect-between POINTER LOW HIGH  the number at the pointer, or every number of the array
+//                       there (none: it holds), lies from LOW to HIGH
 //   expect-log TEXT     some log line so far contains TEXT
 //   expect-no-log TEXT  no log line so far contains TEXT
 //   expect-no-errors    no error has been logged so far
@@ -55,6 +60,9 @@ class ScenarioRunner {
 
  private:
   std::string Expect(const std::vector<std::string>& args);
+  std::string ExpectBetween(const std::vector<std::string>& args);
+  // The dump's value at `pointer`; a failed expectation when there is none.
+  bool ValueAt(const std::string& pointer, nlohmann::json& out);
   engine::Scene& scene_;
   float step_;
   std::function<void()> runFrame_;

@@ -51,6 +51,8 @@ void CoinDrop::OnCreated() {
   }
 }
 
+void CoinDrop::OnDeactivated() { flights_.clear(); }
+
 void CoinDrop::OnFrame() {
   if (engine::Input::KeyPressed("D")) DropCoins(5, {1.f, 1.f, 1.f});
 }
@@ -95,6 +97,7 @@ void CoinDrop::LaunchCoin(engine::SceneObject& coin, const engine::Vector3& drop
   activeCoins.emplace_back(&coin);
   engine::RigidBody* body = coin.GetComponent<engine::RigidBody>();
   if (!body) return;
+  body->kinematic = false;  // its last flight carried it
   body->velocity = engine::Vector3::Zero();  // the spin is left as it was
   engine::Vector3 a = engine::Random::InsideUnitSphere();
   const engine::Vector3 b = engine::Random::InsideUnitSphere();
@@ -103,33 +106,55 @@ void CoinDrop::LaunchCoin(engine::SceneObject& coin, const engine::Vector3& drop
   body->AddTorque(a / 10.f, engine::ForceKind::Impulse);
 }
 
-// The counter's screen position, taken into the world at its object's depth, on the z = 0 plane.
+// The counter's screen position, and its world point at its object's depth.
 void CoinDrop::UpdateCollectionPoint() {
   engine::UiRect& counter = uiCollectionPoint.Require();
   const engine::Camera* camera = engine::Camera::Main();
   // Without a camera there is no screen to convert from; flights keep their last target.
   if (!camera) return;
-  const engine::Vector2 screen = counter.CanvasSpace().Apply({0.f, 0.f});
+  collectionScreenPoint = counter.CanvasSpace().Apply({0.f, 0.f});
   const float depth = counter.GetTransform().Position().z;
-  collectionPoint = camera->ScreenToWorldPoint({screen.x, screen.y, depth});
-  collectionPoint.z = 0.f;
+  collectionPoint = camera->ScreenToWorldPoint({collectionScreenPoint.x, collectionScreenPoint.y, depth});
+}
+
+engine::Vector3 CoinDrop::FlightTarget(float depth) const {
+  const engine::Camera* camera = engine::Camera::Main();
+  return camera ? camera->ScreenToWorldPoint({collectionScreenPoint.x, collectionScreenPoint.y, depth}) : collectionPoint;
 }
 
 engine::Routine CoinDrop::FlyToCollectionPoint(engine::Ref<engine::SceneObject> c) {
   const engine::Vector3 start = c->transform.Position();
+  // Its distance in front of the camera, which the whole flight keeps; never at or behind the
+  // lens, even for a coin that was.
+  const engine::Camera* camera = engine::Camera::Main();
+  const float seen = camera ? camera->WorldToScreenPoint(start).z : 0.f;
+  const float nearest = camera ? std::max(camera->nearClip, 0.f) + kNearMargin : kNearMargin;
+  const float depth = std::isfinite(seen) ? std::max(seen, nearest) : nearest;
+  // Carried, not thrown: the physics leaves it to the flight and nothing bounces off it.
+  if (engine::RigidBody* body = c->GetComponent<engine::RigidBody>()) {
+    body->velocity = engine::Vector3::Zero();
+    body->kinematic = true;
+  }
+  const uint64_t id = ++nextFlight_;
+  flights_.push_back({c, 0.f, depth, id});
   float elapsed = 0.f;
   // Entered only with a positive duration (elapsed starts at 0), which the division relies on.
   while (elapsed < collectionDuration && c && c->ActiveSelf()) {
     elapsed += engine::Time::deltaTime;
     const float p = engine::Mathf::Clamp01(collectionCurve.Evaluate(elapsed / collectionDuration));
-    c->transform.SetPosition(start + (collectionPoint - start) * p);
-    // The physics step comes after routines in our frame, so a falling coin would be drawn one
-    // step off its curve: the flight holds it still (its spin goes on).
-    if (engine::RigidBody* body = c->GetComponent<engine::RigidBody>()) body->velocity = engine::Vector3::Zero();
+    c->transform.SetPosition(start + (FlightTarget(depth) - start) * p);
+    if (Flight* f = FindFlight(id)) f->progress = std::min(elapsed / collectionDuration, 1.f);
     co_await engine::NextFrame();
   }
+  std::erase_if(flights_, [id](const Flight& f) { return f.id == id; });
   // A coin another flight has already returned is not returned twice.
   if (engine::SceneObject* coin = c.Get(); coin && coin->ActiveSelf()) ReturnCoin(*coin);
+}
+
+CoinDrop::Flight* CoinDrop::FindFlight(uint64_t id) {
+  for (Flight& f : flights_)
+    if (f.id == id) return &f;
+  return nullptr;
 }
 
 void CoinDrop::ReturnCoin(engine::SceneObject& coin) {

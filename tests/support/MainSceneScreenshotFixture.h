@@ -83,10 +83,11 @@ class MainSceneScreenshotFixture : public ::testing::Test {
     ASSERT_TRUE(r.pressed) << r.message;
     Frames(1);
   }
-  void CompareWithReference(const std::string& name) {
+  // At half the phone's size unless told another.
+  void CompareWithReference(const std::string& name, int width = kWidth, int height = kHeight) {
     engine::Image actual;
     std::string error;
-    ASSERT_TRUE(engine::Screenshot::Capture(*scene_, kWidth, kHeight, actual, &error)) << error;
+    ASSERT_TRUE(engine::Screenshot::Capture(*scene_, width, height, actual, &error)) << error;
     const std::string file = TR_TEST_DIR "/" + folder_ + "/data/" + name + ".png";
     if (const char* update = std::getenv("TR_UPDATE_REFERENCES"); update && *update == '1') {
       ASSERT_TRUE(actual.SavePng(file));

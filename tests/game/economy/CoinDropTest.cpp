@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "engine/content/Template.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/UiRect.h"
 #include "game/economy/CoinDrop.h"
 #include "game/economy/Coins.h"
@@ -19,8 +22,9 @@ using engine::SceneObject;
 using engine::Vector3;
 
 // The field's scene (its camera 20 above (2, 0, 2) looking straight down) with a burst over a pool
-// of rigid-body coins and a counter in the middle of the screen, 15 in front of the camera: the
-// flights aim at (2, 5, 0). The fixture's own burst, which has no coins, is switched off.
+// of rigid-body coins and a counter in the middle of the screen, 15 in front of the camera. A
+// flight ends where the camera sees the counter, at the coin's own distance from the camera. The
+// fixture's own burst, which has no coins, is switched off.
 class CoinDropTest : public FieldFixture {
  protected:
   void BuildDrop(int poolSize) {
@@ -48,13 +52,18 @@ class CoinDropTest : public FieldFixture {
     return out;
   }
 
-  inline static const Vector3 kTarget{2.f, 5.f, 0.f};
+  // Screen point and depth of a coin as the camera sees it.
+  static Vector3 Seen(const SceneObject& coin) { return engine::Camera::Main()->WorldToScreenPoint(coin.transform.Position()); }
+  static engine::Vector2 Counter() {
+    return {static_cast<float>(engine::Screen::Width()) / 2.f, static_cast<float>(engine::Screen::Height()) / 2.f};
+  }
   std::unique_ptr<engine::Template> coinTemplate;
   game::CoinDrop* drop = nullptr;
 };
 
 // Key D: 5 coins credited at once, launched from (1, 1, 1) 0.05 s apart, flown 1.25 s after the
-// key 0.1 s apart, each back in the pool 0.5 s after its flight began, at the counter.
+// key 0.1 s apart, each back in the pool 0.5 s after its flight began, on the counter as the
+// camera sees it and never nearer the camera than where its flight began.
 TEST_F(CoinDropTest, KeyDCreditsAtOnceAndEveryCoinFliesToTheCounterAndBackIntoThePool) {
   BuildDrop(10);
   ASSERT_EQ(drop->coinPool.size(), 10u);
@@ -71,10 +80,18 @@ TEST_F(CoinDropTest, KeyDCreditsAtOnceAndEveryCoinFliesToTheCounterAndBackIntoTh
   std::vector<double> launches{0.0}, returns;
   std::set<SceneObject*> flown{drop->activeCoins[0].Get()};
   std::vector<Vector3> spread;
+  std::map<uint64_t, float> startDepth;  // by flight
+  std::map<SceneObject*, Vector3> lastSeen;
   for (int f = 0; f < 300; ++f) {
     const size_t pooled = drop->coinPool.size();
     Frames(1);
     const double t = engine::Time::timeAsDouble - t0;
+    for (const game::CoinDrop::Flight& flight : drop->Flights()) {
+      const Vector3 seen = Seen(*flight.coin);
+      auto [it, first] = startDepth.emplace(flight.id, seen.z);
+      EXPECT_GE(seen.z, it->second - 1e-3f) << "flight " << flight.id;
+      lastSeen[flight.coin.Get()] = seen;
+    }
     if (drop->coinPool.size() < pooled) {
       launches.push_back(t);
       flown.insert(drop->activeCoins.back().Get());
@@ -100,7 +117,8 @@ TEST_F(CoinDropTest, KeyDCreditsAtOnceAndEveryCoinFliesToTheCounterAndBackIntoTh
   for (SceneObject* c : Pooled()) {
     EXPECT_FALSE(c->ActiveSelf());
     if (flown.count(c)) {
-      EXPECT_LT(Vector3::Distance(c->transform.Position(), kTarget), 2e-3f);
+      ASSERT_TRUE(lastSeen.count(c));
+      EXPECT_LT((engine::Vector2{lastSeen[c].x, lastSeen[c].y} - Counter()).Magnitude(), 1.f);
     }
   }
   EXPECT_EQ(game::Coins::Instance->currentCoins, before + 5);  // the label has counted up
