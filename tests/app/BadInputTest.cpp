@@ -116,9 +116,13 @@ TEST_F(BadInputTest, DamagedOrOutOfRangeSavesGiveAWarningAndAValidStart) {
     Write(data / c.file, c.bytes);
     const AppRun run = Play(c.expect);
     EXPECT_EQ(run.status, 0) << run.err;
-    if (*c.warning) EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+    if (*c.warning) {
+      EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+    }
     EXPECT_EQ(fs::exists(data / (std::string(c.file) + ".corrupt")), c.keptAside);
-    if (c.keptAside) EXPECT_EQ(testing_support::ReadFile(data / (std::string(c.file) + ".corrupt")), c.bytes);
+    if (c.keptAside) {
+      EXPECT_EQ(testing_support::ReadFile(data / (std::string(c.file) + ".corrupt")), c.bytes);
+    }
   }
 }
 
