@@ -41,9 +41,9 @@ class BadInputTest : public ::testing::Test {
     if (!HasFailure()) fs::remove_all(work);
   }
   void Write(const fs::path& path, const std::string& bytes) const { std::ofstream(path, std::ios::binary) << bytes; }
-  fs::path Script(const std::string& text) const {
-    Write(work / "script", text);
-    return work / "script";
+  fs::path Script(const std::string& text, const std::string& name = "script") const {
+    Write(work / name, text);
+    return work / name;
   }
   AppRun Play(const std::string& extra = "") const {
     return RunApp({"--headless", "--data-dir", data.string(), "--seed", "1", "--script", Script(kPlayScript + extra).string()},
@@ -190,6 +190,14 @@ TEST_F(BadInputTest, BadFlagsAndScriptsAreRefusedClearly) {
       {{"--headless", "--data-dir", dir, "--frames", "-1"}, "--frames needs an integer from 0 to"},
       {{"--headless", "--data-dir", "", "--frames", "1"}, "--data-dir needs a directory"},
       {{"--headless", "--data-dir", dir, "--script", Script(deep).string()}, "nests deeper than 64 levels"},
+      {{"--headless", "--data-dir", dir, "--script", Script("during 1 jump\n", "during-unknown").string()}, "during: unknown verb 'jump'"},
+      {{"--headless", "--data-dir", dir, "--script", Script("during 1 during 1 dump\n", "during-nested").string()},
+       "during: unknown verb 'during'"},
+      {{"--headless", "--data-dir", dir, "--script", Script("during -1 dump\n", "during-negative").string()}, "during needs seconds"},
+      {{"--headless", "--data-dir", dir, "--script", Script("expect-between /frame 1\n", "between-short").string()},
+       "expect-between needs a JSON pointer and two numbers"},
+      {{"--headless", "--data-dir", dir, "--script", Script("expect-between /frame 1 nan\n", "between-nan").string()},
+       "expect-between needs a JSON pointer and two numbers"},
   };
   for (const FlagCase& c : cases) {
     SCOPED_TRACE(c.args.back());
