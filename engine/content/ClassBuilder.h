@@ -124,6 +124,12 @@ class ClassBuilder {
     return *this;
   }
 
+  // Content refuses an instance for which `check` gives a reason (see ClassInfo::check).
+  ClassBuilder& Check(std::string (*check)(const T&)) {
+    info_.check = [check](const void* o) { return check(*detail::Self<T>(o)); };
+    return *this;
+  }
+
   ClassBuilder& Method(const char* name, void (T::*m)()) {
     MethodInfo mi;
     mi.name = name;

@@ -141,6 +141,15 @@ void LoadContext::LoadFields(const ClassInfo& info, void* self, const nlohmann::
     if (!f) Fail("unknown field '" + it.key() + "' of " + info.name);
     f->load(self, it.value(), *this);
   }
+  if (info.check) {
+    // The fault names the place of these fields, not wherever the file's loading ended.
+    Defer([this, &info, self, here = path_] {
+      if (std::string fault = info.check(self); !fault.empty()) {
+        path_ = here;
+        Fail(fault);
+      }
+    });
+  }
 }
 
 void LoadContext::RunDeferred() {

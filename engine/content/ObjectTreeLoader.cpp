@@ -134,7 +134,11 @@ void ObjectTreeLoader::ApplyObjectValues(const nlohmann::json& object, SceneObje
 }
 
 void ObjectTreeLoader::QueueFields(const nlohmann::json& holder, Component& component) {
-  if (const nlohmann::json* fields = LoadContext::Member(holder, "fields")) {
+  static const nlohmann::json kNoFields = nlohmann::json::object();
+  const nlohmann::json* fields = LoadContext::Member(holder, "fields");
+  // A class that checks itself is checked without fields too.
+  if (!fields && component.Class().check) fields = &kNoFields;
+  if (fields) {
     std::vector<std::string> tokens = ctx_.Tokens();
     tokens.push_back("fields");
     pending_.push_back({&component, fields, std::move(tokens)});

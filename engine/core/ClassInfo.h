@@ -45,6 +45,9 @@ struct ClassInfo {
   std::function<std::shared_ptr<void>()> createInstance;
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
+  // Why content must refuse a loaded instance (empty: usable), asked once its whole file is
+  // loaded, so that references within the file are resolved by then.
+  std::function<std::string(const void* object)> check;
 
   const MethodInfo* FindMethod(std::string_view method) const;
   const FieldInfo* FindField(std::string_view field) const;

@@ -158,6 +158,11 @@ TEST_F(ContentErrorTest, EveryFaultNamesTheFileAndThePointerAndLeavesNothingBehi
             "'Door' has no Probe"),
       Field(R"("onHit": [{"target": "", "component": "Probe", "method": "Hit", "delay": 1}])", "/onHit/0/delay",
             "unknown key 'delay'"),
+      // checks of whole objects, made once the file is loaded
+      Bad(WithRoot(R"({"name": "R", "components": [{"class": "Checked", "fields": {"marker": {"ref": "Door"}}}],
+                       "children": [{"name": "Door", "components": [{"class": "Marker", "fields": {"mark": 0}}]}]})"),
+          fields, "the marker's mark is 0"),
+      Bad(WithRoot(R"({"name": "R", "components": [{"class": "Checked"}]})"), fields, "has no marker"),
       // template instances
       Bad(Instance(R"({"template": "ok/nope"})"), "/root/children/0/template", "unknown asset 'ok/nope'"),
       Bad(Instance(R"({"template": "ok/config"})"), "/root/children/0/template", "asset 'ok/config' is not a template"),
@@ -206,6 +211,15 @@ TEST_F(ContentErrorTest, EveryFaultNamesTheFileAndThePointerAndLeavesNothingBehi
     for (const auto& [id, text] : c.files) std::filesystem::remove(root + "/" + id + ".json");
   }
   EXPECT_EQ(scene.ObjectCount(), 0u);
+}
+
+// A check sees the whole file: a marker that comes later, its fields loaded.
+TEST_F(ContentErrorTest, ChecksRunOnceTheFileIsWhole) {
+  ASSERT_FALSE(root.empty());
+  Write("good", WithRoot(R"({"name": "R", "components": [{"class": "Checked", "fields": {"marker": {"ref": "Door"}}}],
+                             "children": [{"name": "Door", "components": [{"class": "Marker", "fields": {"mark": 2}}]}]})"));
+  engine::AssetDatabase fresh(root);
+  EXPECT_NE(dynamic_cast<engine::Template*>(&fresh.Load("good")), nullptr);
 }
 
 }  // namespace

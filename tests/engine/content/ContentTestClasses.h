@@ -109,6 +109,20 @@ class Marker : public engine::Component {
   static void Describe(engine::ClassBuilder<Marker>& c) { c.Name("Marker").Field("mark", &Marker::mark); }
 };
 
+// Refused by content unless it points at a Marker with a mark above 0 (checked once the file is
+// whole, so the marker may come later in it).
+class Checked : public engine::Component {
+ public:
+  engine::Ref<Marker> marker;
+  static std::string Check(const Checked& c) {
+    if (!c.marker) return "has no marker";
+    return c.marker->mark > 0 ? "" : "the marker's mark is " + std::to_string(c.marker->mark);
+  }
+  static void Describe(engine::ClassBuilder<Checked>& c) {
+    c.Name("Checked").Field("marker", &Checked::marker).Check(&Checked::Check);
+  }
+};
+
 // Journals its lifecycle as "label:Callback"; OnCreated also tells whether its peer is whole.
 class Journal : public engine::Component {
  public:
@@ -132,6 +146,7 @@ inline void RegisterClasses() {
   engine::RegisterClass<TestConfig>();
   engine::RegisterClass<Probe>();
   engine::RegisterClass<Marker>();
+  engine::RegisterClass<Checked>();
   engine::RegisterClass<Journal>();
 }
 
