@@ -27,9 +27,13 @@
 #include "game/field/TileFieldGenerator.h"
 #include "game/field/MultiPool.h"
 #include "game/field/PoolObject.h"
+#include "game/field/RandomTileChanger.h"
 #include "game/field/TileAdder.h"
 #include "game/field/TileRemover.h"
+#include "game/field/TileSorter.h"
 #include "game/field/TileTypeCollector.h"
+#include "game/field/TileTypeCycler.h"
+#include "game/field/TileTypeSwapper.h"
 #include "game/progress/AnimationEvent.h"
 #include "game/progress/Billboard.h"
 #include "game/progress/ChapterPopup.h"
@@ -83,6 +87,10 @@ void RegisterGameClasses() {
   RegisterClass<TileRemover>();
   RegisterClass<TileTypeCollector>();
   RegisterClass<TileAdder>();
+  RegisterClass<RandomTileChanger>();
+  RegisterClass<TileSorter>();
+  RegisterClass<TileTypeCycler>();
+  RegisterClass<TileTypeSwapper>();
   RegisterClass<Stickman>();
   RegisterClass<CoinDrop>();
   // Humans, patience and rooms.

@@ -18,7 +18,13 @@
 #include "game/field/LockRegistry.h"
 #include "game/field/TileConfig.h"
 #include "game/field/TileItem.h"
+#include "game/field/RandomTileChanger.h"
 #include "game/field/TileItemVisual.h"
+#include "game/field/TileRemover.h"
+#include "game/field/TileSorter.h"
+#include "game/field/TileTypeCollector.h"
+#include "game/field/TileTypeCycler.h"
+#include "game/field/TileTypeSwapper.h"
 #include "game/progress/DifficultyManager.h"
 #include "game/progress/GameController.h"
 #include "game/progress/TutorialManager.h"
@@ -29,6 +35,12 @@ engine::Ref<TileFieldGenerator> TileFieldGenerator::instance;
 
 void TileFieldGenerator::Describe(engine::ClassBuilder<TileFieldGenerator>& b) {
   b.Name("TileFieldGenerator")
+      .Field("tileTypeSwapper", &TileFieldGenerator::tileTypeSwapper)
+      .Field("tileRemover", &TileFieldGenerator::tileRemover)
+      .Field("tileSorter", &TileFieldGenerator::tileSorter)
+      .Field("tileTypeCollector", &TileFieldGenerator::tileTypeCollector)
+      .Field("randomTileChanger", &TileFieldGenerator::randomTileChanger)
+      .Field("tileTypeCycler", &TileFieldGenerator::tileTypeCycler)
       .Field("width", &TileFieldGenerator::width).Within(1, kMaxSide)
       .Field("depth", &TileFieldGenerator::depth).Within(1, kMaxSide)
       .Field("spacing", &TileFieldGenerator::spacing)
@@ -86,9 +98,14 @@ void TileFieldGenerator::StopClear() {
   isReturningTiles = false;
 }
 
+void TileFieldGenerator::StopSwapping() {
+  if (TileTypeSwapper* swapper = tileTypeSwapper.Get()) swapper->StopSwapping();
+}
+
 void TileFieldGenerator::GenerateField() {
   if (!tilePrefab || !tileConfig || !difficultyManager) return;
   StopClear();
+  StopSwapping();
   UpdateAvailableTileTypes();
   if (HasGrid() && tilePool_)
     for (int x = 0; x < gridWidth_; ++x)
@@ -308,6 +325,7 @@ void TileFieldGenerator::ShiftTilesInColumn(int column) {
 
 void TileFieldGenerator::ReturnAllTilesToPool() {
   StopClear();
+  StopSwapping();
   clear_ = StartRoutine(ReturnTilesRoutine());
 }
 

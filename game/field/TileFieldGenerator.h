@@ -22,8 +22,14 @@ namespace game {
 
 class DifficultyManager;
 class FlyTilePool;
+class RandomTileChanger;
 class TileConfig;
 class TileItem;
+class TileRemover;
+class TileSorter;
+class TileTypeCollector;
+class TileTypeCycler;
+class TileTypeSwapper;
 
 // The main tile field: `width` columns by `depth` rows of pooled tiles on the field object's
 // plane, cell (x, z) at local (spacing * x, 0, spacing * z). Deals a field in the palette the
@@ -40,6 +46,13 @@ class TileFieldGenerator : public engine::Component {
 
   static engine::Ref<TileFieldGenerator> instance;
 
+  // The field tools the bonuses reach through the field.
+  engine::Ref<TileTypeSwapper> tileTypeSwapper;
+  engine::Ref<TileRemover> tileRemover;
+  engine::Ref<TileSorter> tileSorter;
+  engine::Ref<TileTypeCollector> tileTypeCollector;
+  engine::Ref<RandomTileChanger> randomTileChanger;
+  engine::Ref<TileTypeCycler> tileTypeCycler;
   int width = 10;
   int depth = 10;
   float spacing = 1.f;
@@ -60,6 +73,7 @@ class TileFieldGenerator : public engine::Component {
   // Removed count and type, for every removal.
   engine::Event<int, const std::string&> OnTileGroupRemoved;
 
+  // Both stop a colour change that runs: it walks cells whose tiles a deal or a clear takes away.
   void GenerateField();
   void UpdateAvailableTileTypes();
   void ReturnAllTilesToPool();
@@ -97,6 +111,7 @@ class TileFieldGenerator : public engine::Component {
   bool InGrid(int x, int z) const { return x >= 0 && z >= 0 && x < gridWidth_ && z < gridDepth_; }
   TileItem*& Cell(int x, int z) { return tileGrid_[static_cast<size_t>(x) * static_cast<size_t>(gridDepth_) + z]; }
   void StopClear();
+  void StopSwapping();
   engine::Routine ReturnTilesRoutine();
   engine::SceneObject* FindNearestStickman(const engine::Vector3& position) const;
 

@@ -137,6 +137,16 @@ class FieldFixture : public ::testing::Test {
     if (withCatalogue) lock.tileConfig = &config;
     return lock;
   }
+  // A lock of that type needing that many keys, registered before this returns.
+  game::Lock& TypedLock(const std::string& type, int keys, engine::Vector3 position) {
+    const std::vector<std::string> palette = field->availableColorTileTypes;
+    field->availableColorTileTypes = {type};
+    game::Lock& lock = AddLock("Lock_" + type + std::to_string(keys), position);
+    Frames(1);
+    lock.needKeys = keys;
+    field->availableColorTileTypes = palette;
+    return lock;
+  }
   engine::SceneObject& Room() {
     if (!room_) room_ = &scene.CreateObject("Room");
     return *room_;
