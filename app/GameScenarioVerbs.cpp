@@ -19,6 +19,7 @@
 #include "game/field/LockRegistry.h"
 #include "game/field/TileFieldGenerator.h"
 #include "game/progress/GameController.h"
+#include "game/progress/TutorialManager.h"
 #include "game/rescue/Hammer.h"
 #include "game/rescue/HammerHit.h"
 #include "game/rescue/HammerRoom.h"
@@ -198,6 +199,12 @@ void AddGameSections() {
   StateDump::AddSection("grid", GridSection);
   StateDump::AddSection("rescue", RescueSection);
   StateDump::AddSection("coins", CoinsSection);
+  StateDump::AddSection("hints", [] {
+    nlohmann::json out = nlohmann::json::object();
+    if (const game::GameController* hub = game::GameController::Instance.Get())
+      if (const game::TutorialManager* hints = hub->tutorialManager.Get()) hints->DumpState(out);
+    return out;
+  });
   StateDump::AddSection("progress", [] {
     nlohmann::json out = nlohmann::json::object();
     if (const game::GameController* hub = game::GameController::Instance.Get()) hub->DumpState(out);

@@ -14,7 +14,8 @@ class ScenarioRunner;
 // The game's own scenario verbs: `win` and `lose` end the current level as the human counters
 // would, `tap X Z` presses a field cell and `grid-tap X Z` an auto-match grid cell through the
 // camera; the dump gains a "progress" section with the level flow's state, a "field" section with
-// the field, its locks and flights, and a "grid" section with the auto-match grid.
+// the field, its locks and flights, a "grid" section with the auto-match grid, and a "hints"
+// section with the hints on screen and done.
 void AddGameVerbs(ScenarioRunner& runner);
 // The dump's "progress", "field" and "grid" sections alone (the browser build shows them to the page).
 void AddGameSections();

@@ -6,6 +6,8 @@
 //   # exit: N             the expected exit status (default 0)
 //   # stdout: TEXT        standard output must contain TEXT (repeatable)
 //   # stderr: TEXT        standard error must contain TEXT (repeatable)
+//   # after: FILE         first runs that scenario (which must pass) in the same data directory,
+//                         so that this one is the next launch of the game
 // Expectations inside the script (`expect`, `expect-log`) make the run exit with status 1.
 #include <gtest/gtest.h>
 
@@ -29,6 +31,7 @@ struct Scenario {
   std::string seed = "1";
   int exitStatus = 0;
   std::vector<std::string> stdoutHas, stderrHas;
+  std::string after;
 };
 
 Scenario Parse(const fs::path& file) {
@@ -50,6 +53,7 @@ Scenario Parse(const fs::path& file) {
     else if (key == "exit") s.exitStatus = std::stoi(value);
     else if (key == "stdout") s.stdoutHas.push_back(value);
     else if (key == "stderr") s.stderrHas.push_back(value);
+    else if (key == "after") s.after = value;
   }
   return s;
 }
@@ -69,10 +73,19 @@ TEST_P(ScenarioTest, Runs) {
   fs::path work = fs::temp_directory_path() / ("tilerescue-scenario-" + std::to_string(::getpid()) + "-" + GetParam());
   fs::remove_all(work);
   fs::create_directories(work / "data");
-  std::vector<std::string> args = {"--headless", "--data-dir", (work / "data").string(), "--seed", s.seed, "--script", s.file};
-  if (!s.scene.empty()) args.insert(args.end(), {"--scene", s.scene});
-  if (!s.content.empty()) args.insert(args.end(), {"--content-dir", (fs::path(TR_TEST_DIR).parent_path() / s.content).string()});
-  const testing_support::AppRun run = testing_support::RunApp(args, work);
+  auto launch = [&work](const Scenario& one) {
+    std::vector<std::string> args = {"--headless", "--data-dir", (work / "data").string(), "--seed", one.seed,
+                                     "--script",   one.file};
+    if (!one.scene.empty()) args.insert(args.end(), {"--scene", one.scene});
+    if (!one.content.empty())
+      args.insert(args.end(), {"--content-dir", (fs::path(TR_TEST_DIR).parent_path() / one.content).string()});
+    return testing_support::RunApp(args, work);
+  };
+  if (!s.after.empty()) {
+    const testing_support::AppRun earlier = launch(Parse(fs::path(TR_TEST_DIR) / "scenarios" / s.after));
+    ASSERT_EQ(earlier.status, 0) << s.after << ", run first, failed:\n" << earlier.err;
+  }
+  const testing_support::AppRun run = launch(s);
   const int status = run.status;
   const std::string& out = run.out;
   const std::string& err = run.err;
