@@ -14,6 +14,9 @@
 #include "engine/ui/UiSystem.h"
 #include "game/automatch/AutoMatchGridManager.h"
 #include "game/automatch/TilePool.h"
+#include "game/economy/BonusAvailabilityManager.h"
+#include "game/economy/BonusButtonCooldownManager.h"
+#include "game/economy/BonusButtonManager.h"
 #include "game/economy/Coins.h"
 #include "game/field/FlyTilePool.h"
 #include "game/field/LockRegistry.h"
@@ -176,6 +179,41 @@ nlohmann::json CoinsSection() {
   return out;
 }
 
+// `offer TITLE`: the row shows that bonus as the first offer would, whatever the gate and the
+// balance say; the way a scenario reaches a given bonus, such as the time back.
+ScenarioRunner::Verb OfferVerb(ScenarioRunner& runner) {
+  return [&runner](const std::vector<std::string>& args) -> std::string {
+    if (args.size() != 1) return "offer needs one bonus title";
+    game::GameController* hub = game::GameController::Instance.Get();
+    game::BonusButtonManager* row = hub ? hub->bonusButtonManager.Get() : nullptr;
+    if (!row) return "offer: the scene has no bonus row";
+    const size_t before = row->activeButtons.size();
+    engine::Guarded(row, "offer", [&] { row->ShowSpecificBonus(args[0]); });
+    if (row->activeButtons.size() == before) return "offer: no bonus titled \"" + args[0] + "\"";
+    runner.Frames(1);
+    return "";
+  };
+}
+
+// The bonus row: its buttons (oldest first) with titles, prices and the clicks they have lived
+// through, whether they can be pressed, the cooldown and the gate (the wallet is "economy").
+nlohmann::json BonusSection() {
+  nlohmann::json out = nlohmann::json::object();
+  const game::GameController* hub = game::GameController::Instance.Get();
+  const game::BonusButtonManager* row = hub ? hub->bonusButtonManager.Get() : nullptr;
+  if (!row) return out;
+  row->DumpState(out);
+  if (const engine::Transform* container = row->buttonContainer.Get())
+    if (const game::BonusButtonCooldownManager* cooldown =
+            game::BonusButtonCooldownManager::FindFor(*container->Owner().GetScene(), *container)) {
+      nlohmann::json c = nlohmann::json::object();
+      cooldown->DumpState(c);
+      out["cooldown"] = std::move(c);
+    }
+  if (const game::BonusAvailabilityManager* gate = row->bonusAvailabilityManager.Get()) gate->DumpState(out);
+  return out;
+}
+
 }  // namespace
 
 std::string CellOnScreen(engine::Scene& scene, int x, int z, engine::Vector2& out) {
@@ -191,6 +229,7 @@ void AddGameVerbs(ScenarioRunner& runner) {
   runner.AddVerb("lose", HubVerb("lose", &game::GameController::OnLevelFailed));
   runner.AddVerb("tap", CellPressVerb(runner, "tap", CellOnScreen));
   runner.AddVerb("grid-tap", CellPressVerb(runner, "grid-tap", GridCellOnScreen));
+  runner.AddVerb("offer", OfferVerb(runner));
   AddGameSections();
 }
 
@@ -199,6 +238,7 @@ void AddGameSections() {
   StateDump::AddSection("grid", GridSection);
   StateDump::AddSection("rescue", RescueSection);
   StateDump::AddSection("coins", CoinsSection);
+  StateDump::AddSection("bonus", BonusSection);
   StateDump::AddSection("hints", [] {
     nlohmann::json out = nlohmann::json::object();
     if (const game::GameController* hub = game::GameController::Instance.Get())

@@ -122,6 +122,23 @@ ScenarioRunner::ScenarioRunner(engine::Scene& scene, float step, std::function<v
   });
   AddVerb("expect-log", logCheck(true));
   AddVerb("expect-no-log", logCheck(false));
+  AddVerb("expect-log-count", [this](const std::vector<std::string>& a) -> std::string {
+    const char* usage = "expect-log-count needs a count and one quoted text";
+    if (a.size() != 2) return usage;
+    int want = 0;
+    try {
+      size_t used = 0;
+      want = std::stoi(a[0], &used);
+      if (used != a[0].size() || want < 0) return usage;
+    } catch (const std::exception&) {
+      return usage;
+    }
+    if (const int got = log_->Count(a[1]); got != want) {
+      ++failures_;
+      std::cerr << "expectation failed: " << got << " log lines with \"" << a[1] << "\", not " << want << "\n";
+    }
+    return "";
+  });
 }
 
 void ScenarioRunner::AddVerb(const std::string& name, Verb verb) { verbs_[name] = std::move(verb); }

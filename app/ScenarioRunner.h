@@ -32,6 +32,7 @@ namespace app {
 //                       there (none: it holds), lies from LOW to HIGH
 //   expect-log TEXT     some log line so far contains TEXT
 //   expect-no-log TEXT  no log line so far contains TEXT
+//   expect-log-count N TEXT  exactly N log lines so far contain TEXT
 //   expect-no-errors    no error has been logged so far
 // Other verbs (taps, UI presses) are added by the parts of the game that give them meaning.
 class ScenarioRunner {

@@ -7,13 +7,24 @@
 #include "game/automatch/RandomTileAdder.h"
 #include "game/automatch/SpecialTiles.h"
 #include "game/automatch/TilePool.h"
+#include "game/economy/AddColorTiles.h"
 #include "game/economy/BonusAvailabilityManager.h"
+#include "game/economy/BonusButton.h"
+#include "game/economy/BonusButtonCooldownManager.h"
 #include "game/economy/BonusButtonManager.h"
+#include "game/economy/BonusConfig.h"
+#include "game/economy/BonusTimerBack.h"
+#include "game/economy/ButtonLayoutManager.h"
 #include "game/economy/CardComponent.h"
 #include "game/economy/Coin.h"
 #include "game/economy/Coins.h"
 #include "game/economy/CoinDrop.h"
 #include "game/economy/CoinRewardManager.h"
+#include "game/economy/FlyAllColors.h"
+#include "game/economy/RemoveColorTiles.h"
+#include "game/economy/TileShuffle.h"
+#include "game/economy/TileSort.h"
+#include "game/economy/TileTypeChanger.h"
 #include "game/field/ClickDetector.h"
 #include "game/field/FlyTile.h"
 #include "game/field/FlyTilePool.h"
@@ -109,8 +120,19 @@ void RegisterGameClasses() {
   RegisterClass<Coins>();
   RegisterClass<Coin>();
   RegisterClass<CoinRewardManager>();
+  RegisterClass<BonusConfig>();
   RegisterClass<BonusButtonManager>();
   RegisterClass<BonusAvailabilityManager>();
+  RegisterClass<BonusButton>();
+  RegisterClass<ButtonLayoutManager>();
+  RegisterClass<BonusButtonCooldownManager>();
+  RegisterClass<AddColorTiles>();
+  RegisterClass<FlyAllColors>();
+  RegisterClass<RemoveColorTiles>();
+  RegisterClass<TileShuffle>();
+  RegisterClass<TileSort>();
+  RegisterClass<TileTypeChanger>();
+  RegisterClass<BonusTimerBack>();
   RegisterClass<CardComponent>();
   // The auto-match grid.
   RegisterClass<AutoMatchGridManager>();

@@ -1,12 +1,180 @@
 #include "game/economy/BonusButtonManager.h"
 
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "engine/content/Spawn.h"
+#include "engine/content/Template.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiRect.h"
+#include "game/economy/BonusButton.h"
+#include "game/economy/BonusButtonCooldownManager.h"
+#include "game/economy/BonusConfig.h"
+#include "game/economy/ButtonLayoutManager.h"
+#include "game/economy/Coins.h"
+#include "game/field/TileFieldGenerator.h"
+#include "game/progress/GameController.h"
+#include "game/progress/TutorialManager.h"
+
 namespace game {
 
 void BonusButtonManager::Describe(engine::ClassBuilder<BonusButtonManager>& b) {
-  b.Name("BonusButtonManager").Field("bonusAvailabilityManager", &BonusButtonManager::bonusAvailabilityManager);
+  b.Name("BonusButtonManager")
+      .Field("bonusConfig", &BonusButtonManager::bonusConfig)
+      .Field("buttonContainer", &BonusButtonManager::buttonContainer)
+      .Field("maxActiveButtons", &BonusButtonManager::maxActiveButtons)
+      .Field("bonusAvailabilityManager", &BonusButtonManager::bonusAvailabilityManager)
+      .Field("layoutManager", &BonusButtonManager::layoutManager)
+      .Method("ShowSpecificBonus", &BonusButtonManager::ShowSpecificBonus)
+      .Method("CreateBonusButton", &BonusButtonManager::CreateBonusButton)
+      .Method("RemoveAllButtons", &BonusButtonManager::RemoveAllButtons)
+      .Method("ResetAllBonuses", &BonusButtonManager::ResetAllBonuses)
+      .Check(&BonusButtonManager::Check);
 }
 
-// Until the bonuses land, there are no buttons to remove.
-void BonusButtonManager::RemoveAllButtons() {}
+// Every field tap reaches the catalogue, the gate, the row and its layout: without one of them
+// every tap would stop at a fault.
+std::string BonusButtonManager::Check(const BonusButtonManager& manager) {
+  const engine::Transform* row = manager.buttonContainer.Get();
+  if (!row) return "the bonus row has no buttonContainer";
+  if (!manager.bonusConfig) return "the bonus row has no bonusConfig";
+  if (!manager.bonusAvailabilityManager) return "the bonus row has no bonusAvailabilityManager";
+  if (!manager.layoutManager) return "the bonus row has no layoutManager";
+  if (!BonusButtonCooldownManager::FindFor(*manager.GetScene(), *row))
+    return "the bonus row '" + row->Owner().Path() +
+           "' has no BonusButtonCooldownManager watching it (its buttonContainer); without one a double press "
+           "would pay twice";
+  return "";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Subscription
+
+// Once: disabled and enabled again, the row no longer listens.
+void BonusButtonManager::OnFirstFrame() {
+  subscribedField_ = GameController::Instance->tileFieldGenerator;
+  subscribedField_->OnTileClicked.Subscribe(this, &BonusButtonManager::OnTileClicked);
+  coinsManager = Coins::Instance;
+  RowCooldown();
+}
+
+void BonusButtonManager::OnDeactivated() { Unsubscribe(); }
+
+void BonusButtonManager::OnRemoved() { Unsubscribe(); }
+
+void BonusButtonManager::Unsubscribe() {
+  if (TileFieldGenerator* field = subscribedField_.Get())
+    field->OnTileClicked.Unsubscribe(this, &BonusButtonManager::OnTileClicked);
+  subscribedField_.Reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Offers
+
+// A copy: a button leaves the list during the walk when its time is up.
+void BonusButtonManager::OnTileClicked(int, int, const std::vector<TileCell>&) {
+  const std::vector<engine::Ref<engine::SceneObject>> buttons = activeButtons;
+  for (const engine::Ref<engine::SceneObject>& ref : buttons)
+    if (engine::SceneObject* o = ref.Get())
+      if (BonusButton* button = o->GetComponent<BonusButton>()) button->IncrementTapCount();
+  CreateBonusButton();
+}
+
+bool BonusButtonManager::IsOnShow(const std::string& title) const {
+  for (const engine::Ref<engine::SceneObject>& ref : activeButtons)
+    if (const engine::SceneObject* o = ref.Get())
+      if (const BonusButton* button = o->GetComponent<BonusButton>(); button && button->BonusName() == title)
+        return true;
+  return false;
+}
+
+void BonusButtonManager::CreateBonusButton() {
+  if (!bonusAvailabilityManager->ShouldShowBonuses()) return;
+  std::vector<BonusParameters*> candidates;
+  for (BonusParameters* entry : bonusConfig->GetAllBonuses())
+    if (entry->cost <= coinsManager->currentCoins && !IsOnShow(entry->title)) candidates.push_back(entry);
+  if (candidates.empty() || static_cast<int>(activeButtons.size()) >= maxActiveButtons) return;
+  const int pick = engine::Random::Range(0, static_cast<int>(candidates.size()));
+  ShowSpecificBonus(candidates[static_cast<size_t>(pick)]->title);
+}
+
+void BonusButtonManager::ShowSpecificBonus(std::string bonusTitle) {
+  const BonusParameters* entry = bonusConfig->GetBonusParameters(bonusTitle);
+  if (!entry || !entry->buttonPrefab) return;
+  engine::SceneObject& copy = engine::Spawn(*entry->buttonPrefab, buttonContainer.Get());
+  copy.transform.localScale = engine::Vector3::One();
+  BonusButton* button = copy.GetComponent<BonusButton>();
+  if (!button) button = &copy.AddComponent<BonusButton>();
+  button->Initialize(entry->title, entry->cost, this);
+  // A button that comes while the row rests rests with it from the start.
+  if (!rowInteractable_)
+    if (engine::UiButton* ui = copy.GetComponent<engine::UiButton>()) ui->interactable = false;
+  activeButtons.emplace_back(&copy);
+  layoutManager->AddButton(copy.GetComponent<engine::UiRect>());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Removal
+
+void BonusButtonManager::RemoveButton(engine::SceneObject* button) {
+  if (!button || button->IsDestroyed()) return;
+  TutorialManager& hints = *GameController::Instance->tutorialManager;
+  if (hints.IsTutorialCompleted("bonus")) {
+    hints.HideTutorial("bonus");
+    hints.ShowTutorial("villains");
+  }
+  std::erase_if(activeButtons, [button](const engine::Ref<engine::SceneObject>& r) { return r.Identity() == button; });
+  layoutManager->RemoveButton(button->GetComponent<engine::UiRect>());
+  button->GetScene()->Destroy(*button);
+}
+
+void BonusButtonManager::RemoveAllButtons() {
+  const std::vector<engine::Ref<engine::SceneObject>> buttons = activeButtons;
+  for (const engine::Ref<engine::SceneObject>& ref : buttons) RemoveButton(ref.Get());
+  activeButtons.clear();
+}
+
+void BonusButtonManager::ResetAllBonuses() { RemoveAllButtons(); }
+
+// ---------------------------------------------------------------------------------------------
+// Resting the row
+
+BonusButtonCooldownManager* BonusButtonManager::RowCooldown() {
+  if (!cooldown_)
+    if (const engine::Transform* row = buttonContainer.Get())
+      cooldown_ = BonusButtonCooldownManager::FindFor(*GetScene(), *row);
+  return cooldown_.Get();
+}
+
+void BonusButtonManager::SetRowInteractable(bool interactable) {
+  rowInteractable_ = interactable;
+  if (BonusButtonCooldownManager* cooldown = RowCooldown()) cooldown->SetHeld(!interactable);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dump
+
+void BonusButtonManager::DumpState(nlohmann::json& out) const {
+  nlohmann::json buttons = nlohmann::json::array();
+  nlohmann::json titles = nlohmann::json::array();
+  for (const engine::Ref<engine::SceneObject>& ref : activeButtons) {
+    const engine::SceneObject* o = ref.Get();
+    if (!o) continue;
+    nlohmann::json entry = nlohmann::json::object();
+    entry["object"] = o->name;
+    if (const BonusButton* button = o->GetComponent<BonusButton>()) {
+      button->DumpState(entry);
+      titles.push_back(button->BonusName());
+    }
+    if (const engine::UiButton* ui = o->GetComponent<engine::UiButton>()) entry["interactable"] = ui->interactable;
+    buttons.push_back(std::move(entry));
+  }
+  out["buttons"] = std::move(buttons);
+  out["titles"] = std::move(titles);
+  out["rowInteractable"] = rowInteractable_;
+}
 
 }  // namespace game

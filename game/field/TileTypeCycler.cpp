@@ -30,7 +30,8 @@ std::vector<std::string> TileTypeCycler::TypesOnField() const {
   for (int x = 0; x < field.GridWidth(); ++x)
     for (int z = 0; z < field.GridDepth(); ++z)
       if (const TileItem* tile = field.TileAt(x, z))
-        if (std::find(types.begin(), types.end(), tile->GetTileType()) == types.end()) types.push_back(tile->GetTileType());
+        if (std::find(types.begin(), types.end(), tile->GetTileType()) == types.end())
+          types.push_back(tile->GetTileType());
   return types;
 }
 

@@ -77,7 +77,9 @@ void TileTypeSwapper::StopSwapping() {
   swap_ = {};
 }
 
-void TileTypeSwapper::SetSwapInterval(float interval) { swapInterval = interval >= kMinInterval ? interval : kMinInterval; }
+void TileTypeSwapper::SetSwapInterval(float interval) {
+  swapInterval = interval >= kMinInterval ? interval : kMinInterval;
+}
 
 bool TileTypeSwapper::IsSwapping() const { return swap_ && IsRoutineRunning(swap_); }
 

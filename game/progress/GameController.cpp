@@ -398,9 +398,12 @@ void GameController::ChangeBackgroundColors(int chapterIndex) {
 void GameController::ResetGameState(const DifficultyManager::DifficultyLevel& row) {
   tileFieldGenerator->GenerateField();
   humanManager->Initialize(row.humansToSave, row.maxDeathsAllowed);
+  bonusButtonManager->SetRowInteractable(true);
 }
 
+// Once a level is decided its bonuses rest: nothing is paid for on a room or a field that is over.
 void GameController::OnLevelCompleted() {
+  bonusButtonManager->SetRowInteractable(false);
   difficultyManager->IncreaseDifficulty();
   LoadNextLevel(true);
 }
@@ -445,6 +448,7 @@ void GameController::ShowBonusCards() {
 }
 
 void GameController::OnLevelFailed() {
+  bonusButtonManager->SetRowInteractable(false);
   engine::Analytics::CustomEvent(engine::Format("Fail:Chapter_{0}:Level_{1}", currentChapterIndex, currentLevelIndex));
   difficultyManager->DecreaseDifficulty();
   loseLabel->SetActive(true);

@@ -23,7 +23,8 @@ void TutorialManager::Describe(engine::ClassBuilder<TutorialManager>& b) {
       .Method("UpdateStepPositions", &TutorialManager::UpdateStepPositions)
       .Method("RemoveTutorial", &TutorialManager::RemoveTutorial)
       .Method("TestTutorial", &TutorialManager::TestTutorial)
-      .Method("UpdatePointerVisibility", static_cast<void (TutorialManager::*)(int)>(&TutorialManager::UpdatePointerVisibility))
+      .Method("UpdatePointerVisibility",
+              static_cast<void (TutorialManager::*)(int)>(&TutorialManager::UpdatePointerVisibility))
       .Method("AddNewTutorial", &TutorialManager::AddNewTutorial);
 }
 

@@ -3,19 +3,16 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "game/field/TileFieldGenerator.h"
 #include "game/progress/GameController.h"
 #include "game/rescue/TimerAnimation.h"
-#include "game/rescue/TimerLink.h"
 
 namespace game {
 
 void TimerLinkManager::Describe(engine::ClassBuilder<TimerLinkManager>& b) {
   b.Name("TimerLinkManager")
-      .Method("TimerBackAnimations", &TimerLinkManager::TimerBackAnimations)
-      .Method("Timer Back", &TimerLinkManager::TimerBackCurrentLevel);
+      .Method("TimerBackAnimations", &TimerLinkManager::TimerBackAnimations);
 }
 
 void TimerLinkManager::OnFirstFrame() {
@@ -57,16 +54,6 @@ void TimerLinkManager::TimerBackAnimations() {
   const std::vector<engine::Ref<TimerAnimation>> animations = timerAnimations;
   for (const engine::Ref<TimerAnimation>& a : animations)
     if (TimerAnimation* t = a.Get()) t->TimerBack();
-}
-
-void TimerLinkManager::TimerBackCurrentLevel() {
-  engine::SceneObject* level = GameController::Instance->currentTrialObject.Get();
-  TimerLink* link = level ? level->GetComponent<TimerLink>() : nullptr;
-  if (!link) {
-    engine::Log::Warning("No TimerLink on the current level template");
-    return;
-  }
-  link->TimerBack();
 }
 
 void TimerLinkManager::DumpState(nlohmann::json& out) const {

@@ -24,9 +24,6 @@ class TimerLinkManager : public engine::Component {
   void UnregisterTimerLink(TimerAnimation* t);
   void TimerForwardAnimations(int x, int z, const std::vector<TileCell>& cells);
   void TimerBackAnimations();
-  // The "Timer Back" command: TimerBack on the current level template's root, as the timer-back
-  // bonus will call it once paid.
-  void TimerBackCurrentLevel();
 
   void OnFirstFrame() override;
   // Once disabled it stays off the field's taps for the rest of the run.

@@ -61,7 +61,8 @@ class RetypingToolsTest : public FieldFixture {
     std::vector<std::string> now = Types();
     for (size_t i = 0; i < now.size(); ++i)
       if (now[i] != last_[i])
-        changes.push_back({TileCell{static_cast<int>(i) / field->GridDepth(), static_cast<int>(i) % field->GridDepth()}, frame});
+        changes.push_back(
+            {TileCell{static_cast<int>(i) / field->GridDepth(), static_cast<int>(i) % field->GridDepth()}, frame});
     last_ = std::move(now);
   }
   void Rebase() { last_ = Types(); }
@@ -137,7 +138,8 @@ TEST_F(RetypingToolsTest, SortLaysTheTypesOutInRunsRowByRowMostFrequentFirst) {
   // Row order; only the cells that change take a step.
   EXPECT_EQ(ChangedCells(), (std::vector<TileCell>{{0, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}}));
   EXPECT_EQ(Gaps(), (std::vector<int>(6, 3)));
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Tiles sorted and distributed gradually on the field, prioritizing X-axis."));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info,
+                           "Tiles sorted and distributed gradually on the field, prioritizing X-axis."));
   EXPECT_TRUE(sorter->IsSorted());
 }
 

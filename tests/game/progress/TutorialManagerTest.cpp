@@ -1,5 +1,3 @@
-#include "game/progress/TutorialManager.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiLabel.h"
 #include "engine/ui/UiRect.h"
+#include "game/progress/TutorialManager.h"
 #include "tests/engine/storage/TempDataDirectory.h"
 
 namespace {
@@ -63,7 +62,8 @@ class TutorialManagerTest : public TempDataDirectory {
       rect.anchorMax = {1.f, 0.f};
       step.infoObject = &rect;
       step.infoText = &scene->CreateObject("Text", &panel.transform).AddComponent<engine::UiLabel>();
-      step.pointerObject = &scene->CreateObject("Pointer" + std::to_string(i), &canvas.transform).AddComponent<engine::UiRect>();
+      step.pointerObject =
+          &scene->CreateObject("Pointer" + std::to_string(i), &canvas.transform).AddComponent<engine::UiRect>();
       hints->tutorialSteps.push_back(step);
     }
     scene->EndBuild();

@@ -99,8 +99,8 @@ TEST_F(TimerLinkTest, EveryTapPlaysForwardOnEachRegisteredDisplayUntilTheManager
   EXPECT_TRUE(AnimatorOf(*first).IsCurrent("Back"));
 }
 
-// The level template's binding reaches its room in the copy, by the link and by the "Timer Back"
-// command; the forward event is a separate binding.
+// The level template's binding reaches its room in the copy; the forward event is a separate
+// binding.
 TEST_F(TimerLinkTest, TimerBackReachesTheMethodBoundInTheTemplate) {
   auto& proto = prototypes.CreateObject("Level_Hammer");
   auto& protoRoom = prototypes.CreateObject("Room", &proto.transform);
@@ -118,17 +118,7 @@ TEST_F(TimerLinkTest, TimerBackReachesTheMethodBoundInTheTemplate) {
   EXPECT_EQ(room->steps, 0);
   link->TimerBack();
   EXPECT_EQ(room->steps, 1);
-
-  hub->currentTrialObject = &copy;
-  manager->TimerBackCurrentLevel();
-  EXPECT_EQ(room->steps, 2);
   EXPECT_EQ(protoRoom.GetComponent<StepBackCounter>()->steps, 0);
-
-  // A level without a link: the command says so and nothing else happens.
-  hub->currentTrialObject = level;
-  manager->TimerBackCurrentLevel();
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "No TimerLink"));
-  EXPECT_EQ(room->steps, 2);
 }
 
 }  // namespace
