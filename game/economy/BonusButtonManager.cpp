@@ -26,6 +26,7 @@ void BonusButtonManager::Describe(engine::ClassBuilder<BonusButtonManager>& b) {
       .Field("bonusConfig", &BonusButtonManager::bonusConfig)
       .Field("buttonContainer", &BonusButtonManager::buttonContainer)
       .Field("maxActiveButtons", &BonusButtonManager::maxActiveButtons)
+      .Within(0, 16)
       .Field("bonusAvailabilityManager", &BonusButtonManager::bonusAvailabilityManager)
       .Field("layoutManager", &BonusButtonManager::layoutManager)
       .Method("ShowSpecificBonus", &BonusButtonManager::ShowSpecificBonus)

@@ -6,7 +6,7 @@
 namespace game {
 
 void BonusConfig::Describe(engine::ClassBuilder<BonusConfig>& b) {
-  b.Name("BonusConfig").Field("bonuses", &BonusConfig::bonuses).Check(&BonusConfig::Check);
+  b.Name("BonusConfig").Field("bonuses", &BonusConfig::bonuses).Within(0, 100).Check(&BonusConfig::Check);
 }
 
 std::string BonusConfig::Check(const BonusConfig& config) {

@@ -16,6 +16,7 @@ using engine::Log;
 void TutorialManager::Describe(engine::ClassBuilder<TutorialManager>& b) {
   b.Name("TutorialManager")
       .Field("tutorialSteps", &TutorialManager::tutorialSteps)
+      .Within(0, 64)
       .Method("ShowTutorial", &TutorialManager::ShowTutorial)
       .Method("HideTutorial", &TutorialManager::HideTutorial)
       .Method("ResetTutorialState", &TutorialManager::ResetTutorialState)
