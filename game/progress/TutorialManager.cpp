@@ -54,8 +54,13 @@ void TutorialManager::OnFirstFrame() {
 }
 
 void TutorialManager::LoadCompletedTutorials() {
-  for (TutorialStep& step : tutorialSteps)
-    step.isCompleted = engine::PreferenceStore::GetInt(kKeyPrefix + step.id, 0) == 1;
+  for (TutorialStep& step : tutorialSteps) {
+    const int saved = engine::PreferenceStore::GetInt(kKeyPrefix + step.id, 0);
+    // Only 1 is ever written; anything else is damage and reads as not shown.
+    if (saved != 0 && saved != 1)
+      engine::Log::Warning("Saved hint {0} holds {1}, not 0 or 1; taking it as not shown", kKeyPrefix + step.id, saved);
+    step.isCompleted = saved == 1;
+  }
 }
 
 void TutorialManager::HideAllTutorials() {

@@ -95,6 +95,10 @@ std::vector<SaveCase> SaveCases() {
       {"CurrentDifficultyLevel", false, 50, "/progress/difficultyIndex", 0, 49, false},
       {"coins", false, -1, "/economy/targetCoins", 0, INT_MAX, true},
   };
+  // A hint's flag is 1 once shown; any other value reads as not shown, with a warning.
+  for (long long v : {static_cast<long long>(INT_MIN), -1LL, 2LL, static_cast<long long>(INT_MAX)})
+    cases.push_back({"Tutorial_villains", "preferences.json", Prefs("Tutorial_villains", v),
+                     "Saved hint Tutorial_villains holds", "expect /hints/done []\n", false});
   for (const Key& k : keys) {
     for (long long v : {static_cast<long long>(INT_MIN), -1LL, k.firstInvalid, static_cast<long long>(INT_MAX)}) {
       const bool below = v < 0;
