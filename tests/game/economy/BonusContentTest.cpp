@@ -42,11 +42,14 @@ class BonusContentTest : public ::testing::Test {
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::trunc) << text;
   }
+  // Appended piece by piece: g++ 12 at -O2 takes the sum of literals for an overflow
+  // (-Warray-bounds) that is not there.
   static std::string Button(bool priced) {
-    return std::string(R"({"class": "Template", "root": {"name": "B", "components": [{"class": "UiRect"},
-      {"class": "BonusButton")") +
-           (priced ? R"(, "fields": {"price": {"ref": "Price"}})" : "") +
-           R"(}], "children": [{"name": "Price", "components": [{"class": "UiRect"}, {"class": "UiLabel"}]}]}})";
+    std::string s = R"({"class": "Template", "root": {"name": "B", "components": [{"class": "UiRect"},
+      {"class": "BonusButton")";
+    if (priced) s.append(R"(, "fields": {"price": {"ref": "Price"}})");
+    s.append(R"(}], "children": [{"name": "Price", "components": [{"class": "UiRect"}, {"class": "UiLabel"}]}]}})");
+    return s;
   }
   static std::string Entry(const std::string& title, const std::string& button, int cost) {
     return R"({"title": ")" + title + R"(", "buttonPrefab": )" + button + R"(, "cost": )" + std::to_string(cost) + "}";
