@@ -9,7 +9,6 @@
 #include "engine/anim/StateAnimator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
-#include "engine/core/Time.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiLabel.h"
 #include "game/field/TileFieldGenerator.h"
@@ -17,6 +16,15 @@
 #include "game/progress/GameController.h"
 
 namespace game {
+
+Hammer::Hammer() : timer_(*this, maxTime, targetTime, currentTime, timerCoroutine) {
+  timer_.onRaised = [this] {
+    UpdatePreviewUI();
+    UpdateTimerText();
+  };
+  timer_.onFill = [this] { UpdateTimerImage(); };
+  timer_.onFull = [this] { OnTimerComplete(); };
+}
 
 void Hammer::Describe(engine::ClassBuilder<Hammer>& b) {
   b.Name("Hammer")
@@ -64,18 +72,11 @@ void Hammer::InitializeDifficultySettings() {
 // ---------------------------------------------------------------------------------------------
 // The timer
 
-void Hammer::StopFill() {
-  if (timerCoroutine) StopRoutine(timerCoroutine);
-  timerCoroutine = {};
-}
-
 void Hammer::ResetTimer() {
-  currentTime = 0.f;
-  targetTime = 0.f;
+  timer_.Reset();
   UpdateTimerImage();
   UpdatePreviewUI();
   UpdateTimerText();
-  StopFill();
 }
 
 void Hammer::OnTileClicked(int, int, const std::vector<TileCell>&) {
@@ -83,37 +84,7 @@ void Hammer::OnTileClicked(int, int, const std::vector<TileCell>&) {
   hammerAnimator->Play("tick");
 }
 
-void Hammer::IncrementTimer() {
-  targetTime = std::min(targetTime + static_cast<float>(timerFillAmount), maxTime);
-  UpdatePreviewUI();
-  UpdateTimerText();
-  if (IsFilling()) return;
-  // The first step runs inside the call; a fill that ends there leaves no handle behind.
-  const engine::RoutineHandle fill = StartRoutine(FillTimerCoroutine());
-  timerCoroutine = IsRoutineRunning(fill) ? fill : engine::RoutineHandle{};
-}
-
-bool Hammer::IsFilling() const { return timerCoroutine && IsRoutineRunning(timerCoroutine); }
-
-engine::Routine Hammer::FillTimerCoroutine() {
-  while (true) {
-    if (currentTime < targetTime) {
-      currentTime += (targetTime - currentTime) * engine::Time::deltaTime / kFillDuration;
-      UpdateTimerImage();
-      if (maxTime <= std::ceil(currentTime)) {
-        // The reset of the completion would stop this very routine: it ends here instead.
-        timerCoroutine = {};
-        OnTimerComplete();
-        co_return;
-      }
-      co_await engine::NextFrame();
-    } else {
-      currentTime = targetTime;
-      timerCoroutine = {};
-      co_return;
-    }
-  }
-}
+void Hammer::IncrementTimer() { timer_.Raise(static_cast<float>(timerFillAmount)); }
 
 void Hammer::OnTimerComplete() {
   hammerAnimator->Play("hit");
@@ -122,25 +93,21 @@ void Hammer::OnTimerComplete() {
 
 void Hammer::DecrementTimer() {
   const int64_t back = static_cast<int64_t>(timerFillAmount) * GameController::Instance->timerStapBack;
-  const float lowered = std::max(targetTime - static_cast<float>(back), 0.f);
-  currentTime = std::min(currentTime, lowered);
-  targetTime = lowered;
+  timer_.Lower(static_cast<float>(back));
   UpdateTimerImage();
   UpdatePreviewUI();
   UpdateTimerText();
-  if (targetTime == 0.f && IsFilling()) StopFill();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Display
 
 void Hammer::UpdateTimerImage() {
-  if (engine::UiImage* image = timerImage.Get()) image->fillAmount = maxTime > 0.f ? currentTime / maxTime : 0.f;
+  if (engine::UiImage* image = timerImage.Get()) image->fillAmount = timer_.Fraction(currentTime);
 }
 
 void Hammer::UpdatePreviewUI() {
-  if (engine::UiImage* image = timerImagePreview.Get())
-    image->fillAmount = maxTime > 0.f ? targetTime / maxTime : 0.f;
+  if (engine::UiImage* image = timerImagePreview.Get()) image->fillAmount = timer_.Fraction(targetTime);
 }
 
 void Hammer::UpdateTimerText() {

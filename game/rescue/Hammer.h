@@ -7,6 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/timing/Routine.h"
 #include "game/field/TileCell.h"
+#include "game/rescue/ClickTimer.h"
 
 namespace engine {
 class StateAnimator;
@@ -25,8 +26,7 @@ class TileFieldGenerator;
 // A time back lowers the target by `timerStapBack` steps.
 class Hammer : public engine::Component {
  public:
-  // The gap between target and current closes by frame time / this per frame.
-  static constexpr float kFillDuration = 0.8f;
+  Hammer();
 
   float maxTime = 100.f;
   engine::Ref<engine::UiImage> timerImage;
@@ -48,7 +48,7 @@ class Hammer : public engine::Component {
   // The time back: the target lowered by timerStapBack steps, the current value not above it.
   void DecrementTimer();
   void SetInitialTimerValue();
-  bool IsFilling() const;
+  bool IsFilling() const { return timer_.IsFilling(); }
 
   void OnFirstFrame() override;
   void OnRemoved() override;
@@ -59,9 +59,7 @@ class Hammer : public engine::Component {
   void InitializeDifficultySettings();
   void ResetTimer();
   void SubscribeToEvents();
-  engine::Routine FillTimerCoroutine();
   void OnTimerComplete();
-  void StopFill();
   void UpdateTimerImage();
   void UpdatePreviewUI();
   void UpdateTimerText();
@@ -69,6 +67,7 @@ class Hammer : public engine::Component {
   float StepForDivision() const { return static_cast<float>(timerFillAmount > 0 ? timerFillAmount : 1); }
 
   engine::Ref<TileFieldGenerator> field_;
+  ClickTimer timer_;
 };
 
 }  // namespace game
