@@ -54,6 +54,8 @@
 #include "game/progress/TutorialManager.h"
 #include "game/progress/VillainInfo.h"
 #include "game/progress/VillainsProgress.h"
+#include "game/rescue/Chair.h"
+#include "game/rescue/ChairRoom.h"
 #include "game/rescue/Hammer.h"
 #include "game/rescue/HammerHit.h"
 #include "game/rescue/HammerRoom.h"
@@ -63,9 +65,13 @@
 #include "game/rescue/Stickman.h"
 #include "game/rescue/StickmanRun.h"
 #include "game/rescue/TimerLinkManager.h"
+#include "game/rescue/TimeRoomSpline.h"
 #include "game/rescue/TimerAnimation.h"
 #include "game/rescue/TimerLink.h"
 #include "game/rescue/TimeRoom.h"
+#include "game/rescue/UpdatedSplineObjectSpawner.h"
+#include "game/rescue/WaterBox.h"
+#include "game/rescue/WaterRoom.h"
 
 namespace game {
 
@@ -116,6 +122,12 @@ void RegisterGameClasses() {
   RegisterClass<TimerLink>();
   RegisterClass<TimerAnimation>();
   RegisterClass<TimeRoom>();
+  RegisterClass<WaterRoom>();
+  RegisterClass<WaterBox>();
+  RegisterClass<Chair>();
+  RegisterClass<ChairRoom>();
+  RegisterClass<TimeRoomSpline>();
+  RegisterClass<UpdatedSplineObjectSpawner>();
   // Coins and bonuses.
   RegisterClass<Coins>();
   RegisterClass<Coin>();

@@ -38,6 +38,15 @@ class Stickman : public engine::Component {
   engine::Ref<engine::MeshRenderer> face;
   std::vector<engine::Material*> faces;
 
+  // Installs `remove` of the room as the removal callback; once the room is gone, nothing runs.
+  template <class Room>
+  void RemovedBy(Room& room, void (Room::*remove)(engine::SceneObject&)) {
+    engine::Ref<Room> owner(&room);
+    removeObjectAction = [owner, remove](engine::SceneObject& o) {
+      if (Room* r = owner.Get()) (r->*remove)(o);
+    };
+  }
+
   // With sendInfo false the counters are not told (a water box reports one death for its figures).
   void KillStickman(bool sendInfo);
   void SaveStickman(bool sendInfo);
