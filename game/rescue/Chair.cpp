@@ -1,5 +1,8 @@
 #include "game/rescue/Chair.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/StateAnimator.h"
@@ -69,13 +72,14 @@ void Chair::InitializeDifficultySettings() {
 void Chair::OnTileClicked(int, int, const std::vector<TileCell>&) { IncrementClicks(); }
 
 void Chair::IncrementClicks() {
-  currentClicks += 1;
+  if (currentClicks < std::numeric_limits<int>::max()) currentClicks += 1;
   UpdateShaderCropAmount();
   CheckKillCondition();
 }
 
 void Chair::DecreaseTimer() {
-  currentClicks = std::max(currentClicks - GameController::Instance->timerStapBack, 0);
+  const int64_t back = static_cast<int64_t>(currentClicks) - GameController::Instance->timerStapBack;
+  currentClicks = static_cast<int>(std::clamp<int64_t>(back, 0, std::numeric_limits<int>::max()));
   UpdateShaderCropAmount();
 }
 

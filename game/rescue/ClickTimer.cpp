@@ -9,8 +9,9 @@
 namespace game {
 
 void ClickTimer::Raise(float step) {
-  // Never below 0 either, whatever the content says of the capacity or the step.
-  target_ = std::max(std::min(target_ + step, capacity_), 0.f);
+  // Never below 0 either, whatever the content says of the capacity or the step; a step that is no
+  // number moves nothing.
+  if (std::isfinite(step)) target_ = std::max(std::min(target_ + step, capacity_), 0.f);
   if (onRaised) onRaised();
   if (IsHeld()) return;
   // The first step runs inside the call; a fill that ends there leaves no handle behind, unless
@@ -20,6 +21,7 @@ void ClickTimer::Raise(float step) {
 }
 
 void ClickTimer::Lower(float amount) {
+  if (!std::isfinite(amount)) return;
   const float lowered = std::max(target_ - amount, 0.f);
   current_ = std::min(current_, lowered);
   target_ = lowered;

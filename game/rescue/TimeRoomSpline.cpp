@@ -135,7 +135,7 @@ void TimeRoomSpline::UpdateMovesLeft() {
 void TimeRoomSpline::UpdateDisplay() {
   if (engine::UiImage* image = timerImage.Get()) image->fillAmount = timer_.Fraction(timer);
   if (engine::UiLabel* label = timerText.Get())
-    label->SetText(timerFillAmount > 0 ? std::to_string(movesUntilGameOver - 1) : "∞");
+    label->SetText(timerFillAmount > 0 ? std::to_string(static_cast<int64_t>(movesUntilGameOver) - 1) : "∞");
 }
 
 void TimeRoomSpline::UpdatePreview() { timerImageFake->fillAmount = timer_.Fraction(targetTimerValue); }

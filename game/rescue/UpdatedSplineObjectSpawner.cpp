@@ -99,7 +99,7 @@ engine::Routine UpdatedSplineObjectSpawner::SpawnInitialObjects() {
   float along = 0.f;
   for (int k = 0; k < initialObjectCount; ++k, along += spawnInterval) {
     // Also refuses a belt without length, and a spacing that is no number.
-    if (!(splineLength > 0.f) || !(along / splineLength < 1.f)) {
+    if (!HasLength() || !(along / splineLength < 1.f)) {
       engine::Log::Warning("Cannot spawn all {0} objects. Spline too short.", initialObjectCount);
       break;
     }
@@ -153,6 +153,8 @@ void UpdatedSplineObjectSpawner::SpreadStep(std::vector<MovingObject>& spawned, 
 // ---------------------------------------------------------------------------------------------
 // Pushes
 
+bool UpdatedSplineObjectSpawner::HasLength() const { return splineLength > 0.f && std::isfinite(splineLength); }
+
 void UpdatedSplineObjectSpawner::OnTileClicked(int, int, const std::vector<TileCell>&) { Push(moveDistance); }
 
 void UpdatedSplineObjectSpawner::StepBack() {
@@ -161,7 +163,7 @@ void UpdatedSplineObjectSpawner::StepBack() {
 
 void UpdatedSplineObjectSpawner::Push(float amount) {
   // A belt that is not ready has no length to push along.
-  if (!isInitialized || !(splineLength > 0.f)) return;
+  if (!isInitialized || !HasLength()) return;
   if (spreading_) {
     heldPushes_.push_back(amount);
     return;
@@ -220,6 +222,8 @@ void UpdatedSplineObjectSpawner::CheckAndSpawnStickman() {
     engine::Log::Error("GameController.Instance is null!");
     return;
   }
+  // Nothing enters a belt that has no length to carry it along.
+  if (!HasLength()) return;
   const HumanManager& humans = *HumanManager::Instance;
   const int64_t saved = humans.savedHumans;
   const int64_t needed = humans.humansToSave;

@@ -74,6 +74,8 @@ class UpdatedSplineObjectSpawner : public engine::Component {
   void ApplyDifficultySettings();
   engine::Routine SpawnInitialObjects();
   engine::Routine SpreadObjects(std::vector<MovingObject> spawned, float startOffset, float totalOffset);
+  // A length to place objects along and to push them by: above 0 and finite.
+  bool HasLength() const;
   // The first objects at `fraction` of their final spacing.
   void SpreadStep(std::vector<MovingObject>& spawned, float fraction);
   void Push(float amount);

@@ -1,6 +1,7 @@
 #include "game/rescue/WaterRoom.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "engine/content/Spawn.h"
@@ -67,12 +68,14 @@ void WaterRoom::SpawnSingleObject(int index) {
 
 void WaterRoom::CheckAndRespawnObjects() {
   std::erase_if(spawnedObjects, [](const engine::Ref<engine::SceneObject>& o) { return !o; });
-  const int count = static_cast<int>(spawnedObjects.size());
+  const int64_t count = static_cast<int64_t>(spawnedObjects.size());
   const HumanManager& humans = *humanManager;
-  const int need = humans.humansToSave - humans.savedHumans;
+  const int64_t need = static_cast<int64_t>(humans.humansToSave) - humans.savedHumans;
   if (count >= need) return;
-  const int n = std::max(std::min(need, numberOfObjectsToSpawn) - count, minObjectsOnScene - count);
-  for (int i = 0; i < n; ++i) {
+  // Each placing takes a free point, so the points bound the loop whatever the content asks for.
+  const int64_t n = std::max(std::min<int64_t>(need, numberOfObjectsToSpawn) - count,
+                             static_cast<int64_t>(minObjectsOnScene) - count);
+  for (int64_t i = 0; i < n; ++i) {
     const int point = FindFreeSpawnPoint();
     if (point < 0) {
       engine::Log::Warning("No free spawn points available.");
