@@ -1,15 +1,21 @@
 #include "app/GameScenarioVerbs.h"
 
 #include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "app/ScenarioRunner.h"
 #include "app/StateDump.h"
 #include "engine/anim/StateAnimator.h"
 #include "engine/core/Dispatch.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "game/economy/CoinDrop.h"
+#include "game/economy/CardComponent.h"
 #include "game/economy/Coins.h"
 #include "engine/ui/UiSystem.h"
 #include "game/automatch/AutoMatchGridManager.h"
@@ -21,6 +27,7 @@
 #include "game/field/FlyTilePool.h"
 #include "game/field/LockRegistry.h"
 #include "game/field/TileFieldGenerator.h"
+#include "game/field/TileItem.h"
 #include "game/progress/GameController.h"
 #include "game/progress/TutorialManager.h"
 #include "game/rescue/Hammer.h"
@@ -105,6 +112,62 @@ nlohmann::json GridSection() {
   if (const game::TilePool* p = grid->tilePool.Get()) p->DumpState(pool);
   out["pool"] = std::move(pool);
   return out;
+}
+
+// Seconds of play: a finite number from 0 up to an hour.
+bool ToSeconds(const std::string& s, float& out) {
+  return engine::NumberText::Parse(s, out) && out >= 0.f && out <= 3600.f;
+}
+
+// `tap-wanted [SECONDS]` and `tap-unwanted [SECONDS]`: a tap on the largest group of a type that
+// a lock of the level still waits for (else the largest group), or on the smallest group of a type
+// no lock waits for (else the smallest group), then SECONDS of play (none unless given). Skull
+// groups are left alone, and between two levels, with the field empty, there is nothing to tap.
+// Playing to win or to lose by tapping, whatever the field deals.
+ScenarioRunner::Verb TapGroupVerb(ScenarioRunner& runner, bool wanted) {
+  const std::string name = wanted ? "tap-wanted" : "tap-unwanted";
+  return [&runner, wanted, name](const std::vector<std::string>& args) -> std::string {
+    float after = 0.f;
+    if (args.size() > 1 || (args.size() == 1 && !ToSeconds(args[0], after)))
+      return name + " takes at most a number of seconds to play after the tap";
+    game::TileFieldGenerator* field = game::TileFieldGenerator::instance.Get();
+    if (!field) return name + ": the scene has no TileFieldGenerator";
+    std::set<std::string> locked;
+    if (game::LockRegistry* registry = game::LockRegistry::Instance.Get())
+      for (const std::string& type : registry->GetRegisteredLockTypes())
+        if (!registry->GetLocksForType(type).empty()) locked.insert(type);
+    const int w = field->GridWidth(), d = field->GridDepth();
+    std::vector<char> seen(static_cast<size_t>(w) * static_cast<size_t>(d), 0);
+    struct Pick {
+      int x = -1, z = -1;
+      size_t size = 0;
+      bool matches = false;
+    } best;
+    for (int x = 0; x < w; ++x)
+      for (int z = 0; z < d; ++z) {
+        const game::TileItem* tile = field->TileAt(x, z);
+        if (!tile || seen[static_cast<size_t>(x * d + z)]) continue;
+        const std::string& type = tile->GetTileType();
+        const std::vector<game::TileCell> group = field->FindConnectedTiles(x, z, type);
+        for (const game::TileCell& c : group) seen[static_cast<size_t>(c.x * d + c.z)] = 1;
+        if (type == game::TileFieldGenerator::kSkullType) continue;
+        const bool matches = locked.count(type) == (wanted ? 1u : 0u);
+        const bool better = best.x < 0 || (matches && !best.matches) ||
+                            (matches == best.matches && (wanted ? group.size() > best.size : group.size() < best.size));
+        if (better) best = {x, z, group.size(), matches};
+      }
+    if (best.x >= 0) {
+      engine::Vector2 screen;
+      if (std::string why = CellOnScreen(runner.GetScene(), best.x, best.z, screen); !why.empty())
+        return name + ": " + why;
+      engine::UiSystem::InjectTap(screen.x, screen.y);
+      runner.Frames(1);
+    }
+    // As `wait` does.
+    const double until = engine::Time::timeAsDouble + after - 1e-6;
+    while (engine::Time::timeAsDouble < until) runner.Frames(1);
+    return "";
+  };
 }
 
 // The field's rows (row 0 first, each from column 0), palette, click counters, the registered
@@ -230,6 +293,8 @@ void AddGameVerbs(ScenarioRunner& runner) {
   runner.AddVerb("tap", CellPressVerb(runner, "tap", CellOnScreen));
   runner.AddVerb("grid-tap", CellPressVerb(runner, "grid-tap", GridCellOnScreen));
   runner.AddVerb("offer", OfferVerb(runner));
+  runner.AddVerb("tap-wanted", TapGroupVerb(runner, true));
+  runner.AddVerb("tap-unwanted", TapGroupVerb(runner, false));
   AddGameSections();
 }
 
@@ -253,6 +318,12 @@ void AddGameSections() {
   StateDump::AddSection("economy", [] {
     nlohmann::json out = nlohmann::json::object();
     if (const game::Coins* wallet = game::Coins::Instance.Get()) wallet->DumpState(out);
+    return out;
+  });
+  StateDump::AddSection("cards", [] {
+    nlohmann::json out = nlohmann::json::object();
+    const game::GameController* hub = game::GameController::Instance.Get();
+    if (const game::CardComponent* cards = hub ? hub->cardComponent.Get() : nullptr) cards->DumpState(out);
     return out;
   });
 }

@@ -13,12 +13,13 @@ class ScenarioRunner;
 
 // The game's own scenario verbs: `win` and `lose` end the current level as the human counters
 // would, `tap X Z` presses a field cell and `grid-tap X Z` an auto-match grid cell through the
-// camera, `offer TITLE` shows a bonus in the row; and the dump's sections below.
+// camera, `offer TITLE` shows a bonus in the row, `tap-wanted` and `tap-unwanted` press a field
+// group that a lock waits for, or one no lock does; and the dump's sections below.
 void AddGameVerbs(ScenarioRunner& runner);
 // The dump's sections alone (the browser build shows them to the page): "progress" with the level
 // flow's state, "field" with the field, its locks and flights, "grid" with the auto-match grid,
 // "bonus" with the bonus row, its cooldown and gate, "hints" with the hints on screen and done,
-// and "economy" with the wallet.
+// "economy" with the wallet, and "cards" with the chapter-start cards.
 void AddGameSections();
 // Where field cell X Z lies on screen, through the main camera: "" and `out`, or why it cannot
 // be tapped there.

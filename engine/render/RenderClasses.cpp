@@ -1,5 +1,7 @@
 #include "engine/render/RenderClasses.h"
 
+#include <filesystem>
+
 #include "engine/content/AssetDatabase.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
@@ -28,6 +30,9 @@ void RegisterRenderAssets(AssetDatabase& db) {
     std::string error;
     std::unique_ptr<Picture> p = Picture::LoadFile(file, &error);
     if (!p) throw ContentError(file, "", "unreadable picture: " + error);
+    // Pictures in a "textures" folder cover surfaces and tile (a scrolling belt); everything else
+    // is a sprite, whose edges must not bleed into each other.
+    if (std::filesystem::path(file).parent_path().filename() == "textures") p->wrap = Texture::Wrap::Repeat;
     return p;
   });
   db.RegisterLoader("ttf", [](const std::string& file, AssetDatabase&) -> std::unique_ptr<Asset> {

@@ -90,7 +90,7 @@ std::vector<SaveCase> SaveCases() {
   };
   const Key keys[] = {
       {"CurrentChapter", true, 6, "/progress/currentChapterIndex", 0, 5, false},
-      {"CurrentLevel", true, 4, "/progress/currentLevelIndex", 0, 3, false},
+      {"CurrentLevel", true, 6, "/progress/currentLevelIndex", 0, 5, false},  // six levels a chapter
       {"CurrentChapterFake", true, INT_MAX, "/progress/currentChapterIndexFake", 0, INT_MAX - 1, false},
       {"CurrentDifficultyLevel", false, 50, "/progress/difficultyIndex", 0, 49, false},
       {"coins", false, -1, "/economy/targetCoins", 0, INT_MAX, true},

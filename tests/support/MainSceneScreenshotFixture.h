@@ -46,12 +46,26 @@ class MainSceneScreenshotFixture : public ::testing::Test {
     root_ = pattern;
     previousDir_ = engine::DataDirectory::Get();
     engine::DataDirectory::Set(root_);
+    LoadScene(kWidth, kHeight);
+  }
+  void TearDown() override {
+    UnloadScene();
+    engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
+    engine::DataDirectory::Set(previousDir_);
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+
+  // The scene afresh on a screen of that size, from what the data directory holds now (a test may
+  // write saves between two loads), with seed 1 and fresh time and input.
+  void LoadScene(int width, int height) {
+    UnloadScene();
     engine::PreferenceStore::Reload();
     engine::SaveData::Reload();
     engine::Time::Reset();
     engine::Random::SetSeed(1);
     engine::Input::Reset();
-    engine::Screen::SetSize(kWidth, kHeight);
+    engine::Screen::SetSize(width, height);
 
     app::RegisterAllClasses();
     assets_ = std::make_unique<engine::AssetDatabase>();
@@ -63,15 +77,11 @@ class MainSceneScreenshotFixture : public ::testing::Test {
     scene_->AddSystem(ui_.get());
     engine::LoadSceneFile(*scene_, "scenes/main", *assets_);
   }
-  void TearDown() override {
+  void UnloadScene() {
     ui_.reset();
     scene_.reset();
     assets_.reset();
     engine::Scene::MakeCurrent(nullptr);
-    engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
-    engine::DataDirectory::Set(previousDir_);
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
   }
 
   void Frames(int n) {

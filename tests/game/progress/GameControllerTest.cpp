@@ -92,6 +92,15 @@ TEST_F(GameControllerTest, WinningTheLastChapterGoesToChapterFiveAndCountsOn) {
   Seconds(0.6f);
   EXPECT_EQ(hub->currentChapterIndex, 5);
   EXPECT_EQ(hub->currentLevelIndex, 0);
+  // The chapter's first level: the coin cards first, the chapter card 1.5 s after a pick.
+  EXPECT_TRUE(CardsShown());
+  EXPECT_FALSE(CardShown());
+  EXPECT_TRUE(patience->IsPaused());
+  Seconds(0.5f);
+  PickCard(1);
+  Seconds(1.6f);
+  EXPECT_FALSE(CardsShown());
+  EXPECT_FALSE(patience->IsPaused());
   EXPECT_TRUE(CardShown());
   EXPECT_EQ(card->chapterCounter->text, "6-1");
   EXPECT_EQ(SavedPositions(), (std::vector<int>{7, 3, 9}));

@@ -13,6 +13,11 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/platform/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/services/Analytics.h"
@@ -54,6 +59,7 @@ class ProgressFixture : public ::testing::Test {
     engine::SaveData::Reload();
     engine::Analytics::ClearRecorded();
     engine::Time::Reset();
+    engine::Input::Reset();
     engine::Random::SetSeed(1);
     engine::Scene::MakeCurrent(&scene);
   }
@@ -80,6 +86,7 @@ class ProgressFixture : public ::testing::Test {
       config.chapters.push_back(std::move(chapter));
     }
 
+    engine::PhysicsWorld::For(scene);
     scene.BeginBuild();
     hub = &Object("Hub").AddComponent<game::GameController>();
     difficulty = &Object("Difficulty").AddComponent<game::DifficultyManager>();
@@ -101,7 +108,7 @@ class ProgressFixture : public ::testing::Test {
     hub->patienceManager = patience;
     hub->timerLinkManager = &Object("TimerLinks").AddComponent<game::TimerLinkManager>();
     hub->humanManager = humans;
-    hub->cardComponent = &Object("Cards").AddComponent<game::CardComponent>();
+    hub->cardComponent = cards = &BuildCards();
     hub->tutorialManager = &Object("Tutorial").AddComponent<game::TutorialManager>();
     hub->chapterText = Label("ChapterText");
     hub->levelText = Label("LevelText");
@@ -131,6 +138,14 @@ class ProgressFixture : public ::testing::Test {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) scene.Frame(kStep);
   }
+  // A tap on the screen where the camera sees the card's centre.
+  void PickCard(int n) {
+    const engine::SceneObject& c = n == 1 ? *cards->card1 : *cards->card2;
+    const engine::Vector3 screen = engine::Camera::MainOf(&scene)->WorldToScreenPoint(c.transform.Position());
+    engine::UiSystem::InjectTap(screen.x, screen.y);
+    Frames(1);
+  }
+  bool CardsShown() const { return cards->cardsContainer->ActiveInHierarchy(); }
   void Seconds(float s) { Frames(static_cast<int>(std::lround(s * 120.f))); }
 
   // First frame (the chapter card), Play, and the level slid in.
@@ -175,8 +190,30 @@ class ProgressFixture : public ::testing::Test {
   game::HumanManager* humans = nullptr;
   game::PatienceManager* patience = nullptr;
   game::ChapterPopup* card = nullptr;
+  game::CardComponent* cards = nullptr;
 
  private:
+  // The two coin cards, 3 apart along x in front of a camera that looks along +z; each card has a
+  // collider, a label and a thumbs-up mark.
+  game::CardComponent& BuildCards() {
+    auto& camera = Object("Camera");
+    camera.tag = "MainCamera";
+    camera.transform.localPosition = engine::Vector3(0, 0, -10);
+    camera.AddComponent<engine::Camera>();
+    auto& component = Object("Cards").AddComponent<game::CardComponent>();
+    auto& container = Object("CardsContainer", false);
+    component.cardsContainer = &container;
+    for (int i = 1; i <= 2; ++i) {
+      auto& c = Object("Card" + std::to_string(i), true, &container);
+      c.transform.localPosition = engine::Vector3(i == 1 ? -1.5f : 1.5f, 0, 0);
+      c.AddComponent<engine::BoxCollider>().size = engine::Vector3(2.f, 0.1f, 3.f);
+      auto& face = Object("Face", true, &c);
+      (i == 1 ? component.card1 : component.card2) = &c;
+      (i == 1 ? component.card1Text : component.card2Text) = Label("Amount", &face);
+      (i == 1 ? component.thumbUp1 : component.thumbUp2) = &Object("ThumbUp", false, &face);
+    }
+    return component;
+  }
   engine::SceneObject& Object(const std::string& name, bool active = true, engine::SceneObject* parent = nullptr) {
     auto& o = scene.CreateObject(name, parent ? &parent->transform : nullptr);
     o.SetActive(active);
