@@ -44,9 +44,13 @@ int AmountBetween(int lo, int hi, const char* which) {
 void CardComponent::Describe(engine::ClassBuilder<CardComponent>& b) {
   b.Name("CardComponent")
       .Field("minRange1", &CardComponent::minRange1)
+      .Within(0, kMaxAmount)
       .Field("maxRange1", &CardComponent::maxRange1)
+      .Within(0, kMaxAmount)
       .Field("minRange2", &CardComponent::minRange2)
+      .Within(0, kMaxAmount)
       .Field("maxRange2", &CardComponent::maxRange2)
+      .Within(0, kMaxAmount)
       .Field("card1Text", &CardComponent::card1Text)
       .Field("card2Text", &CardComponent::card2Text)
       .Field("cardsContainer", &CardComponent::cardsContainer)

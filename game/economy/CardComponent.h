@@ -21,6 +21,7 @@ namespace game {
 class CardComponent : public engine::Component {
  public:
   static constexpr const char* kTestKey = "O";
+  static constexpr int kMaxAmount = 1000000;  // coins a card may carry, as content gives them
   static constexpr float kAppearSeconds = 0.5f;
   static constexpr float kPulseDelay = 0.5f;
   static constexpr float kFlipSeconds = 0.5f;

@@ -23,7 +23,9 @@ namespace game {
 void Chair::Describe(engine::ClassBuilder<Chair>& b) {
   b.Name("Chair")
       .Field("maxClicks", &Chair::maxClicks)
+      .Within(0, kMaxClicks)
       .Field("minClicks", &Chair::minClicks)
+      .Within(0, kMaxClicks)
       .Field("eleStickman", &Chair::eleStickman)
       .Field("stickmanMeshRenderer", &Chair::stickmanMeshRenderer)
       .Field("animator", &Chair::animator)

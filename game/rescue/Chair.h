@@ -33,6 +33,7 @@ class Chair : public engine::Component {
   static constexpr float kSinkSeconds = 0.5f;
   static constexpr float kPopInScale = 0.2f;
   static constexpr float kPopInSeconds = 0.5f;
+  static constexpr int kMaxClicks = 10000;
 
   int maxClicks = 10;  // at the easiest difficulty
   int minClicks = 3;   // at the hardest

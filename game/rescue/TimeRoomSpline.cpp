@@ -53,8 +53,10 @@ TimeRoomSpline::TimeRoomSpline() : timer_(*this, initialTime, targetTimerValue, 
 void TimeRoomSpline::Describe(engine::ClassBuilder<TimeRoomSpline>& b) {
   b.Name("TimeRoomSpline")
       .Field("splines", &TimeRoomSpline::splines)
+      .Within(0, kMaxSplines)
       .Field("stickmanPrefab", &TimeRoomSpline::stickmanPrefab)
       .Field("objectsPerSpline", &TimeRoomSpline::objectsPerSpline)
+      .Within(1, kMaxObjectsPerSpline)
       .Field("initialTime", &TimeRoomSpline::initialTime)
       .Field("timerImage", &TimeRoomSpline::timerImage)
       .Field("timerImageFake", &TimeRoomSpline::timerImageFake)
@@ -65,6 +67,7 @@ void TimeRoomSpline::Describe(engine::ClassBuilder<TimeRoomSpline>& b) {
       .Field("minMoveSpeed", &TimeRoomSpline::minMoveSpeed)
       .Field("maxMoveSpeed", &TimeRoomSpline::maxMoveSpeed)
       .Field("gazFx", &TimeRoomSpline::gazFx)
+      .Within(0, kMaxSplines)
       .Field("floorMeshRenderer", &TimeRoomSpline::floorMeshRenderer)
       .Method("SpawnInitialObjects", &TimeRoomSpline::SpawnInitialObjects)
       .Method("StepBack", &TimeRoomSpline::StepBack);

@@ -33,8 +33,10 @@ class TimeRoomSpline : public engine::Component {
  public:
   static constexpr float kFirstSpawnDelay = 1.f;
   static constexpr float kRefillDelay = 2.f;
-  // Bounds the gap search, which takes 10 tries per place a path has room for.
+  // Bounds the gap search, which takes 10 tries per place a path has room for; content is held to
+  // it when it loads, and a count set by code is brought to it on the first frame.
   static constexpr int kMaxObjectsPerSpline = 1000;
+  static constexpr int kMaxSplines = 16;  // paths, and gas effects
 
   struct MovingObject {
     engine::Ref<engine::SceneObject> gameObject;

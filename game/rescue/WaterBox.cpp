@@ -32,6 +32,7 @@ void WaterBox::Describe(engine::ClassBuilder<WaterBox>& b) {
       .Field("maxTimerDuration", &WaterBox::maxTimerDuration)
       .Field("objectToScale", &WaterBox::objectToScale)
       .Field("stickman", &WaterBox::stickman)
+      .Within(0, kMaxFigures)
       .Field("waterBlood", &WaterBox::waterBlood)
       .Field("waterMesh", &WaterBox::waterMesh)
       .Field("delayBeforeMoving", &WaterBox::delayBeforeMoving)

@@ -30,6 +30,7 @@ class WaterBox : public engine::Component {
  public:
   static constexpr float kSinkDepth = 3.f;
   static constexpr float kSinkSeconds = 0.5f;
+  static constexpr int kMaxFigures = 16;
 
   WaterBox();
 

@@ -23,8 +23,11 @@ namespace game {
 void WaterRoom::Describe(engine::ClassBuilder<WaterRoom>& b) {
   b.Name("WaterRoom")
       .Field("spawnPoints", &WaterRoom::spawnPoints)
+      .Within(0, kMaxObjects)
       .Field("numberOfObjectsToSpawn", &WaterRoom::numberOfObjectsToSpawn)
+      .Within(0, kMaxObjects)
       .Field("minObjectsOnScene", &WaterRoom::minObjectsOnScene)
+      .Within(0, kMaxObjects)
       .Field("checkInterval", &WaterRoom::checkInterval)
       .Field("waterBoxPrefab", &WaterRoom::waterBoxPrefab)
       .Field("floorMeshRenderer", &WaterRoom::floorMeshRenderer)

@@ -28,6 +28,7 @@ class WaterRoom : public engine::Component {
  public:
   static constexpr float kOccupiedDistance = 0.1f;
   static constexpr float kDefaultCheckInterval = 2.f;
+  static constexpr int kMaxObjects = 64;  // points and objects content may ask for
 
   std::vector<engine::Ref<engine::Transform>> spawnPoints;  // in priority order
   int numberOfObjectsToSpawn = 3;
