@@ -27,6 +27,8 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
     std::string v;
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--bench") {
+      o.bench = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--data-dir") {
@@ -61,12 +63,14 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
       break;
     }
   }
+  if (o.error.empty() && o.bench && !o.screenshot.empty()) o.error = "--bench and --screenshot do not go together";
   return o;
 }
 
 std::string UsageText() {
   return "usage: tilerescue [--headless] [--data-dir DIR] [--seed N] [--script FILE]\n"
-         "                  [--screenshot FILE.png] [--frames N] [--scene ID] [--content-dir DIR]\n";
+         "                  [--screenshot FILE.png] [--frames N] [--scene ID] [--content-dir DIR]\n"
+         "       tilerescue --bench [--headless] [--script FILE] [--frames N] [--seed N] [--data-dir DIR]\n";
 }
 
 }  // namespace app

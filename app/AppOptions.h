@@ -11,11 +11,13 @@ struct AppOptions {
   static constexpr long long kMaxFrames = 10'368'000;
 
   bool headless = false;
+  // Times the real game (see BenchRun); with --headless, without rendering.
+  bool bench = false;
   std::string dataDir;
   std::optional<unsigned long long> seed;
   std::string script;
   std::string screenshot;
-  int frames = -1;
+  int frames = -1;  // -1: the mode's own default
   std::string scene = "scenes/main.json";
   std::string contentDir;  // empty: the content the game was built with
   bool help = false;

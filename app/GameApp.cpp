@@ -51,7 +51,7 @@ GameApp::~GameApp() {
 void GameApp::ChooseDataDirectory() {
   if (!options_.dataDir.empty()) {
     engine::DataDirectory::Set(options_.dataDir);
-  } else if (options_.headless || !options_.screenshot.empty()) {
+  } else if (options_.headless || options_.bench || !options_.screenshot.empty()) {
     std::string pattern = (std::filesystem::temp_directory_path() / "tilerescue-run-XXXXXX").string();
     if (::mkdtemp(pattern.data())) {
       temporaryData_ = pattern;
@@ -106,6 +106,7 @@ int GameApp::Run() {
     std::cerr << "error: " << options_.error << "\n" << UsageText();
     return 2;
   }
+  if (options_.bench) return RunBench();
   if (options_.headless || !options_.screenshot.empty()) return RunHeadless();
 #ifdef __EMSCRIPTEN__
   return RunBrowser();
@@ -114,13 +115,7 @@ int GameApp::Run() {
 #endif
 }
 
-int GameApp::RunScript(bool withScreenshot) {
-  // The window's frame without the window: the frame, then the developer keys it saw.
-  auto frame = [this] {
-    scene_->Frame(engine::Time::kDefaultFixedStep);
-    RunDeveloperKeys(*scene_);
-  };
-  ScenarioRunner runner(*scene_, engine::Time::kDefaultFixedStep, frame, std::cout);
+void GameApp::AddAppVerbs(ScenarioRunner& runner) {
   runner.AddVerb("key", [&runner](const std::vector<std::string>& a) -> std::string {
     if (a.size() != 1) return "key needs a key name";
     engine::Input::InjectKey(a[0]);
@@ -148,6 +143,16 @@ int GameApp::RunScript(bool withScreenshot) {
     return "";
   });
   AddGameVerbs(runner);
+}
+
+int GameApp::RunScript(bool withScreenshot) {
+  // The window's frame without the window: the frame, then the developer keys it saw.
+  auto frame = [this] {
+    scene_->Frame(engine::Time::kDefaultFixedStep);
+    RunDeveloperKeys(*scene_);
+  };
+  ScenarioRunner runner(*scene_, engine::Time::kDefaultFixedStep, frame, std::cout);
+  AddAppVerbs(runner);
   int status = 0;
   if (!options_.script.empty()) {
     status = runner.RunFile(options_.script);
@@ -178,6 +183,31 @@ void GameApp::StartRendering() {
   std::string keys;
   for (const DeveloperKey& k : kDeveloperKeys) keys += std::string(keys.empty() ? "" : ", ") + k.key + " " + k.command;
   engine::Log::Info("Developer keys: {0}", keys);
+}
+
+int GameApp::RunBench() {
+  if (int status = Boot()) return status;
+  const float step = engine::Time::kDefaultFixedStep;
+  BenchRun bench(*scene_, allocationCounter_);
+  if (!options_.headless) {
+    std::string error;
+    if (!bench.StartRendering(engine::Screen::Width(), engine::Screen::Height(), error)) {
+      std::cerr << "error: --bench cannot render off screen (" << error << "); --headless times the logic alone\n";
+      return 2;
+    }
+  }
+  ScenarioRunner runner(*scene_, step, [this, &bench, step] {
+    bench.Frame(step);
+    RunDeveloperKeys(*scene_);
+  }, std::cout);
+  AddAppVerbs(runner);
+  bench.WatchTaps(runner);
+  int status = options_.script.empty() ? runner.ContentFailure("") : runner.RunFile(options_.script);
+  if (status == 2) return status;
+  bench.TimeFrames(options_.frames >= 0 ? options_.frames : kDefaultBenchFrames, step);
+  if (int late = runner.ContentFailure("--bench: ")) return late;
+  std::cout << bench.Report().dump() << std::endl;
+  return status;
 }
 
 #ifndef __EMSCRIPTEN__

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/AppOptions.h"
+#include "app/BenchRun.h"
 
 namespace engine {
 class AssetDatabase;
@@ -16,6 +17,8 @@ class BrowserWindow;
 
 namespace app {
 
+class ScenarioRunner;
+
 // One run of the game: boots the engine and the content, then plays in a window, runs a scenario
 // headless, or renders a screenshot. Exit status: 0 fine, 1 a scenario expectation failed, 2 bad
 // input (command line, content, script).
@@ -24,6 +27,11 @@ class GameApp {
   explicit GameApp(AppOptions options);
   ~GameApp();
   int Run();
+  // For --bench: what counts the process's allocations (the game binary's main gives it).
+  void SetAllocationCounter(BenchRun::AllocationCounter counter) { allocationCounter_ = counter; }
+
+  // Frames a --bench run times when --frames does not say: five seconds of play.
+  static constexpr int kDefaultBenchFrames = 600;
 
  private:
   int Boot();
@@ -34,12 +42,16 @@ class GameApp {
   bool BrowserFrame();
   void AnswerPage();
   int RunScript(bool withScreenshot);
+  int RunBench();
+  // The verbs that need the app's systems: key, pointer, press, and the game's own.
+  void AddAppVerbs(ScenarioRunner& runner);
   // Where this run keeps its data: --data-dir, else for headless runs a fresh temporary directory
   // (removed at exit) so that tests and screenshots never touch the player's saves.
   void ChooseDataDirectory();
   void StartRendering();
 
   AppOptions options_;
+  BenchRun::AllocationCounter allocationCounter_ = nullptr;
   std::filesystem::path temporaryData_;
   std::unique_ptr<engine::AssetDatabase> assets_;
   std::unique_ptr<engine::Scene> scene_;

@@ -143,6 +143,11 @@ ScenarioRunner::ScenarioRunner(engine::Scene& scene, float step, std::function<v
 
 void ScenarioRunner::AddVerb(const std::string& name, Verb verb) { verbs_[name] = std::move(verb); }
 
+ScenarioRunner::Verb ScenarioRunner::VerbNamed(const std::string& name) const {
+  auto it = verbs_.find(name);
+  return it == verbs_.end() ? Verb() : it->second;
+}
+
 void ScenarioRunner::Frames(int n) {
   for (int i = 0; i < n; ++i) runFrame_();
 }

@@ -42,6 +42,8 @@ class ScenarioRunner {
 
   ScenarioRunner(engine::Scene& scene, float step, std::function<void()> runFrame, std::ostream& out);
   void AddVerb(const std::string& name, Verb verb);
+  // The verb of that name (empty when there is none), so that a verb can be wrapped.
+  Verb VerbNamed(const std::string& name) const;
 
   // A script is typed by hand; anything larger is not one.
   static constexpr std::uintmax_t kMaxScriptBytes = 1u << 20;

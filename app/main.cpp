@@ -2,6 +2,9 @@
 
 #include "app/AppOptions.h"
 #include "app/GameApp.h"
+#ifdef TR_COUNT_ALLOCATIONS
+#include "app/AllocationCounter.h"
+#endif
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -10,6 +13,9 @@ int main(int argc, char** argv) {
   static app::GameApp game(app::ParseOptions(args));
 #else
   app::GameApp game(app::ParseOptions(args));
+#endif
+#ifdef TR_COUNT_ALLOCATIONS
+  game.SetAllocationCounter(&app::AllocationCount);
 #endif
   return game.Run();
 }

@@ -2,7 +2,7 @@
 // event raised to many subscribers. Each reports allocations per frame.
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
+#include "app/AllocationCounter.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/timing/Event.h"
@@ -28,7 +28,7 @@ class Sleeper : public engine::Component {
 
 void ReportAllocations(benchmark::State& state, uint64_t before) {
   state.counters["allocs/frame"] = benchmark::Counter(
-      static_cast<double>(bench_support::AllocationCount() - before) / static_cast<double>(state.iterations()));
+      static_cast<double>(app::AllocationCount() - before) / static_cast<double>(state.iterations()));
 }
 
 void BM_FrameWithSuspendedRoutines(benchmark::State& state) {
@@ -37,7 +37,7 @@ void BM_FrameWithSuspendedRoutines(benchmark::State& state) {
   auto& s = scene.CreateObject("sleepers").AddComponent<Sleeper>();
   for (int i = 0; i < state.range(0); ++i) s.StartRoutine(s.Sleep());
   scene.Frame(kStep);
-  uint64_t before = bench_support::AllocationCount();
+  uint64_t before = app::AllocationCount();
   for (auto _ : state) scene.Frame(kStep);
   ReportAllocations(state, before);
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -50,7 +50,7 @@ void BM_FrameWithResumingRoutines(benchmark::State& state) {
   auto& s = scene.CreateObject("tickers").AddComponent<Sleeper>();
   for (int i = 0; i < state.range(0); ++i) s.StartRoutine(s.Tick());
   scene.Frame(kStep);
-  uint64_t before = bench_support::AllocationCount();
+  uint64_t before = app::AllocationCount();
   for (auto _ : state) scene.Frame(kStep);
   ReportAllocations(state, before);
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -62,7 +62,7 @@ void BM_FrameWithComponents(benchmark::State& state) {
   engine::Scene scene;
   for (int i = 0; i < state.range(0); ++i) scene.CreateObject("t").AddComponent<Ticker>();
   scene.Frame(kStep);
-  uint64_t before = bench_support::AllocationCount();
+  uint64_t before = app::AllocationCount();
   for (auto _ : state) scene.Frame(kStep);
   ReportAllocations(state, before);
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -82,7 +82,7 @@ void BM_EventRaise(benchmark::State& state) {
     auto& c = scene.CreateObject("s").AddComponent<Sink>();
     e.Subscribe(&c, &Sink::On);
   }
-  uint64_t before = bench_support::AllocationCount();
+  uint64_t before = app::AllocationCount();
   for (auto _ : state) e.Raise(1, 2);
   ReportAllocations(state, before);
   state.SetItemsProcessed(state.iterations() * state.range(0));

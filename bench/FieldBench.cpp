@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "AllocationCounter.h"
+#include "app/AllocationCounter.h"
 #include "engine/content/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -118,7 +118,7 @@ struct FieldLevel {
 
 void ReportAllocations(benchmark::State& state, uint64_t before) {
   state.counters["allocs/iter"] = benchmark::Counter(
-      static_cast<double>(bench_support::AllocationCount() - before) / static_cast<double>(state.iterations()));
+      static_cast<double>(app::AllocationCount() - before) / static_cast<double>(state.iterations()));
 }
 
 void BM_FieldTap(benchmark::State& state) {
@@ -128,9 +128,9 @@ void BM_FieldTap(benchmark::State& state) {
   uint64_t allocations = 0;
   for (auto _ : state) {
     const int x = engine::Random::Range(0, size), z = engine::Random::Range(0, size);
-    const uint64_t before = bench_support::AllocationCount();
+    const uint64_t before = app::AllocationCount();
     level.field->HandleTileClick(x, z);
-    allocations += bench_support::AllocationCount() - before;
+    allocations += app::AllocationCount() - before;
     if (++taps % 20 == 0) {
       state.PauseTiming();
       level.Settle();
@@ -144,7 +144,7 @@ BENCHMARK(BM_FieldTap)->Arg(10)->Arg(20);
 
 void BM_FieldFrameAtRest(benchmark::State& state) {
   FieldLevel level(10);
-  const uint64_t before = bench_support::AllocationCount();
+  const uint64_t before = app::AllocationCount();
   for (auto _ : state) level.scene.Frame(kStep);
   ReportAllocations(state, before);
 }
@@ -167,9 +167,9 @@ void BM_FieldFrameWith25Flying(benchmark::State& state) {
       for (int i = 0; i < 4; ++i) level.scene.Frame(kStep);  // all 25 launched and past the pop set-up
       state.ResumeTiming();
     }
-    const uint64_t before = bench_support::AllocationCount();
+    const uint64_t before = app::AllocationCount();
     level.scene.Frame(kStep);
-    allocations += bench_support::AllocationCount() - before;
+    allocations += app::AllocationCount() - before;
   }
   state.counters["allocs/frame"] =
       benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));

@@ -3,7 +3,7 @@
 // tracks on a child and a clip event. Each reports allocations per frame.
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
+#include "app/AllocationCounter.h"
 #include "engine/anim/StateAnimator.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -97,10 +97,10 @@ void AddAnimators(engine::Scene& scene, int count) {
 
 void RunFrames(benchmark::State& state, engine::Scene& scene) {
   for (int i = 0; i < 10; ++i) scene.Frame(kStep);  // past first frames and initial overlaps
-  uint64_t before = bench_support::AllocationCount();
+  uint64_t before = app::AllocationCount();
   for (auto _ : state) scene.Frame(kStep);
   state.counters["allocs/frame"] = benchmark::Counter(
-      static_cast<double>(bench_support::AllocationCount() - before) / static_cast<double>(state.iterations()));
+      static_cast<double>(app::AllocationCount() - before) / static_cast<double>(state.iterations()));
 }
 
 // The load: 200 rigid bodies, 300 triggers and 50 animators in one frame.

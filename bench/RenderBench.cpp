@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "app/AllocationCounter.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -126,7 +126,7 @@ void RenderFrames(benchmark::State& state, int meshes, bool withUi) {
     if (fixture.target.Read(picture)) picture.SavePng(std::string(dir) + (withUi ? "/render_bench_ui.png" : "/render_bench_meshes.png"));
   }
   double totalMs = 0.0;
-  const uint64_t allocationsBefore = bench_support::AllocationCount();
+  const uint64_t allocationsBefore = app::AllocationCount();
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     fixture.scene.Frame(1.f / 120.f);
@@ -137,7 +137,7 @@ void RenderFrames(benchmark::State& state, int meshes, bool withUi) {
   const double msPerFrame = frames > 0 ? totalMs / frames : 0.0;
   state.counters["fps"] = msPerFrame > 0 ? 1000.0 / msPerFrame : 0.0;
   state.counters["budget_%"] = msPerFrame / kBudgetMs * 100.0;
-  state.counters["allocs/frame"] = static_cast<double>(bench_support::AllocationCount() - allocationsBefore) / frames;
+  state.counters["allocs/frame"] = static_cast<double>(app::AllocationCount() - allocationsBefore) / frames;
   state.counters["draw_calls"] = fixture.renderer->LastStats().drawCalls;
   Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
 }

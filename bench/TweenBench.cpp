@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "app/AllocationCounter.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/timing/Tween.h"
@@ -27,14 +27,14 @@ void StepRunningTweens(benchmark::State& state, Make make) {
   for (int i = 0; i < count; ++i) make(*objects[i], values[i], i).WithLoops(-1, engine::LoopType::Yoyo);
   engine::TweenManager& tweens = scene.Tweens();
   tweens.Step(kStep);  // every tween reads its start value
-  const uint64_t allocationsBefore = bench_support::AllocationCount();
+  const uint64_t allocationsBefore = app::AllocationCount();
   for (auto _ : state) {
     tweens.Step(kStep);
     benchmark::DoNotOptimize(values.data());
     benchmark::ClobberMemory();
   }
   const double steps = static_cast<double>(state.iterations());
-  state.counters["allocs/step"] = static_cast<double>(bench_support::AllocationCount() - allocationsBefore) / steps;
+  state.counters["allocs/step"] = static_cast<double>(app::AllocationCount() - allocationsBefore) / steps;
   state.counters["per_tween"] = benchmark::Counter(
       static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetItemsProcessed(state.iterations() * count);

@@ -56,4 +56,8 @@ bool RenderTarget::Read(Image& out) const {
   return true;
 }
 
+void RenderTarget::Finish() const {
+  if (GpuContext::Live()) glFinish();
+}
+
 }  // namespace engine

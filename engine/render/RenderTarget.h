@@ -20,6 +20,8 @@ class RenderTarget {
   unsigned Framebuffer() const { return framebuffer_; }
   // The colour buffer as an image, top row first.
   bool Read(Image& out) const;
+  // Waits until everything drawn so far is done, as a window's swap would (for timings).
+  void Finish() const;
 
  private:
   void Release();

@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "app/AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -8,9 +8,9 @@ namespace {
 std::atomic<uint64_t> gAllocations{0};
 }
 
-namespace bench_support {
+namespace app {
 uint64_t AllocationCount() { return gAllocations.load(std::memory_order_relaxed); }
-}  // namespace bench_support
+}  // namespace app
 
 void* operator new(std::size_t n) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
