@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -30,9 +31,25 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/storage/DataDirectory.h"
+#include "engine/storage/SignalFlush.h"
+#include "engine/storage/StorageWriter.h"
 #include "engine/ui/UiSystem.h"
 
 namespace app {
+
+namespace {
+// The run's temporary data directory, also for the thread that ends the run on a signal.
+std::mutex gTemporaryMutex;
+std::filesystem::path gTemporaryData;
+
+void RemoveTemporaryData() {
+  std::lock_guard<std::mutex> lock(gTemporaryMutex);
+  if (gTemporaryData.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(gTemporaryData, ec);
+  gTemporaryData.clear();
+}
+}  // namespace
 
 GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
 
@@ -42,10 +59,9 @@ GameApp::~GameApp() {
   ui_.reset();
   scene_.reset();
   assets_.reset();
-  if (!temporaryData_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(temporaryData_, ec);
-  }
+  // Everything handed to the writer is on disk before the run ends.
+  engine::StorageWriter::Shared().Flush();
+  RemoveTemporaryData();
 }
 
 void GameApp::ChooseDataDirectory() {
@@ -54,8 +70,11 @@ void GameApp::ChooseDataDirectory() {
   } else if (options_.headless || options_.bench || !options_.screenshot.empty()) {
     std::string pattern = (std::filesystem::temp_directory_path() / "tilerescue-run-XXXXXX").string();
     if (::mkdtemp(pattern.data())) {
-      temporaryData_ = pattern;
-      engine::DataDirectory::Set(temporaryData_);
+      {
+        std::lock_guard<std::mutex> lock(gTemporaryMutex);
+        gTemporaryData = pattern;
+      }
+      engine::DataDirectory::Set(pattern);
       engine::Log::Info("No --data-dir given: this run keeps its data in {0}, removed at exit", pattern);
     } else {
       // Nowhere to write: play on without saving rather than touch the player's saves.
@@ -106,6 +125,8 @@ int GameApp::Run() {
     std::cerr << "error: " << options_.error << "\n" << UsageText();
     return 2;
   }
+  // Before any thread starts: a SIGTERM or SIGINT writes the pending saves before the end.
+  engine::SignalFlush::Install(RemoveTemporaryData);
   if (options_.bench) return RunBench();
   if (options_.headless || !options_.screenshot.empty()) return RunHeadless();
 #ifdef __EMSCRIPTEN__
@@ -221,6 +242,8 @@ int GameApp::RunWindow() {
   if (int status = Boot()) return status;
   StartRendering();
   while (window.Iterate(*scene_)) RunDeveloperKeys(*scene_);
+  // The window is closed: the saves are written before anything else goes.
+  engine::StorageWriter::Shared().Flush();
   return 0;
 }
 #endif

@@ -52,7 +52,6 @@ class GameApp {
 
   AppOptions options_;
   BenchRun::AllocationCounter allocationCounter_ = nullptr;
-  std::filesystem::path temporaryData_;
   std::unique_ptr<engine::AssetDatabase> assets_;
   std::unique_ptr<engine::Scene> scene_;
   std::unique_ptr<engine::UiSystem> ui_;

@@ -1,5 +1,7 @@
 #include "engine/storage/DataDirectory.h"
 
+#include "engine/storage/StorageWriter.h"
+
 #include <unistd.h>
 
 #include <cctype>
@@ -30,6 +32,8 @@ const char* NonEmptyEnv(const char* name) {
 }  // namespace
 
 void DataDirectory::Set(std::filesystem::path path) {
+  // Saves handed over for the old place go there, before anything reads from the new one.
+  StorageWriter::Shared().Flush();
   if (path.empty())
     State().chosen.reset();
   else
@@ -46,8 +50,9 @@ std::filesystem::path DataDirectory::Get() {
   return std::filesystem::path(".") / "tilerescue-data";
 }
 
-bool DataDirectory::EnsureExists(std::string& error) {
-  const std::filesystem::path dir = Get();
+bool DataDirectory::EnsureExists(std::string& error) { return EnsureFolder(Get(), error); }
+
+bool DataDirectory::EnsureFolder(const std::filesystem::path& dir, std::string& error) {
   std::error_code ec;
   if (std::filesystem::is_directory(dir, ec)) return true;
   std::filesystem::create_directories(dir, ec);

@@ -9,13 +9,16 @@ namespace engine {
 // access.
 class DataDirectory {
  public:
-  // An empty path goes back to the default. Forgets an earlier CheckWritable verdict.
+  // An empty path goes back to the default. Forgets an earlier CheckWritable verdict. Waits for
+  // the writes handed over for the old place.
   static void Set(std::filesystem::path path);
   // The chosen place, else $XDG_DATA_HOME/tilerescue, else $HOME/.local/share/tilerescue, else
   // ./tilerescue-data.
   static std::filesystem::path Get();
   // Creates the directory (and its parents) if missing. On failure returns false and fills `error`.
   static bool EnsureExists(std::string& error);
+  // The same for any folder; safe on any thread (it reads nothing of the chosen place).
+  static bool EnsureFolder(const std::filesystem::path& dir, std::string& error);
 
   // Tries, once at start-up, to create and remove a file in the directory. When that fails the
   // reason is kept, every later write is skipped without a word (the caller says it once), and

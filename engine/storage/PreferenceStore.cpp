@@ -59,9 +59,11 @@ void PreferenceStore::DeleteAll() { State().values.clear(); }
 
 bool PreferenceStore::Save() {
   auto& s = State();
-  nlohmann::json object = nlohmann::json::object();
-  for (auto& [key, value] : s.values) object[key] = value;
-  return s.file.Write(object);
+  return s.file.Write([values = s.values] {
+    nlohmann::json object = nlohmann::json::object();
+    for (auto& [key, value] : values) object[key] = value;
+    return object;
+  });
 }
 
 void PreferenceStore::Reload() { ReadFromFile(Raw()); }

@@ -113,9 +113,11 @@ SaveDataState& State() {
 }
 
 bool WriteAll(SaveDataState& s) {
-  nlohmann::json object = nlohmann::json::object();
-  for (auto& [key, value] : s.values) object[key] = Entry(value);
-  return s.file.Write(object);
+  return s.file.Write([values = s.values] {
+    nlohmann::json object = nlohmann::json::object();
+    for (auto& [key, value] : values) object[key] = Entry(value);
+    return object;
+  });
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ concept SaveDataValue =
     std::same_as<T, int> || std::same_as<T, bool> || std::same_as<T, float> || std::same_as<T, std::string>;
 
 // Typed saved values (int, bool, float, string), kept in `savedata.json` in the data directory.
-// Every change is written at once (atomically). The file is one JSON object of key -> entry:
+// Every change is handed to the writer at once and written off the frame (atomically; a value
+// changed again before its write is written once). The file is one JSON object of key -> entry:
 //
 //   { "level": {"type": "int", "value": 3},     "sound": {"type": "bool", "value": true},
 //     "speed": {"type": "float", "value": 0.5}, "name":  {"type": "string", "value": "Ann"} }
@@ -37,7 +38,8 @@ class SaveData {
     return Load<std::string>(key, defaultValue ? defaultValue : "");
   }
 
-  // False (with a warning) when the file could not be written; memory keeps the value.
+  // Hands the change to the writer; false when this run cannot write the file (StorageFile::Write).
+  // Memory keeps the value either way.
   template <class T>
     requires SaveDataValue<T>
   static bool Save(const std::string& key, const T& value) {
@@ -49,7 +51,8 @@ class SaveData {
   static bool DeleteKey(const std::string& key);
   // Removes the file and everything in memory.
   static bool DeleteFile();
-  // Drops what is in memory and reads the file again, as a relaunch would.
+  // Drops what is in memory and reads the file again, as a relaunch would (saves handed over
+  // before are written first).
   static void Reload();
 
   using Value = std::variant<int, bool, float, std::string>;

@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/BrowserStorage.h"
 #include "engine/storage/DataDirectory.h"
+#include "engine/storage/StorageWriter.h"
 
 namespace engine {
 
@@ -52,12 +53,12 @@ void SyncDirectory(const std::filesystem::path& dir) {
 }
 
 // Strings that are not valid UTF-8 cannot be written as JSON; write them with replacement
-// characters rather than losing the whole file.
-std::string Dump(const nlohmann::json& value) {
+// characters rather than losing the whole file (the note is warned about with the outcome).
+std::string Dump(const nlohmann::json& value, std::string& note) {
   try {
     return value.dump(2);
   } catch (const nlohmann::json::type_error&) {
-    Log::Warning("storage: a text is not valid UTF-8; writing it with replacement characters");
+    note = "a text is not valid UTF-8; writing it with replacement characters";
     return value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
   }
 }
@@ -166,6 +167,8 @@ StorageFile::StorageFile(std::string fileName) : fileName_(std::move(fileName)) 
 std::filesystem::path StorageFile::Path() const { return DataDirectory::Get() / fileName_; }
 
 void StorageFile::Read(const Take& take) {
+  // What was handed over before is on disk first, as it would be for a relaunch.
+  StorageWriter::Shared().Flush();
   const std::filesystem::path path = Path();
   held_ = false;
   lastWriteError_.clear();
@@ -225,7 +228,7 @@ void StorageFile::Read(const Take& take) {
     }
     Log::Warning("storage: {0}: {1}; kept the file as {2}; using what could be read", path.string(),
                  Summary(problems), aside.filename().string());
-    Write(kept);
+    Write([kept = std::move(kept)] { return kept; });
   } catch (const std::exception& e) {
     Hold(path, e.what());
   }
@@ -237,26 +240,28 @@ void StorageFile::Hold(const std::filesystem::path& path, const std::string& why
                path.string(), why);
 }
 
-bool StorageFile::Write(const nlohmann::json& object) {
+bool StorageFile::Write(Build build) {
   if (held_ || !DataDirectory::WritesRefused().empty()) return false;
-  const std::filesystem::path path = Path();
-  std::string error;
-  try {
-    if (DataDirectory::EnsureExists(error) && WriteAtomically(path, Dump(object) + "\n", error)) {
+  StorageWriter::Job job;
+  job.target = Path();
+  job.bytes = [build = std::move(build)](std::string& note) { return Dump(build(), note) + "\n"; };
+  job.done = [this, path = job.target.string()](const std::string& error, const std::string& note) {
+    if (!note.empty()) Log::Warning("storage: {0}", note);
+    if (error.empty()) {
       lastWriteError_.clear();
       BrowserStorage::Changed();  // the browser build keeps the file past a reload
-      return true;
+      return;
     }
-  } catch (const std::exception& e) {
-    error = e.what();
-  }
-  if (error != lastWriteError_)
-    Log::Warning("storage: cannot write {0} ({1}); any previous file is unchanged", path.string(), error);
-  lastWriteError_ = error;
-  return false;
+    if (error != lastWriteError_)
+      Log::Warning("storage: cannot write {0} ({1}); any previous file is unchanged", path, error);
+    lastWriteError_ = error;
+  };
+  StorageWriter::Shared().Submit(std::move(job));
+  return true;
 }
 
 bool StorageFile::Remove() {
+  StorageWriter::Shared().Flush();  // an earlier save must not bring the file back
   const std::filesystem::path path = Path();
   std::error_code ec;
   std::filesystem::remove(path, ec);

@@ -11,7 +11,8 @@ namespace engine {
 // One JSON object file in the data directory; the stores share its reading and writing.
 //
 // Writing goes to a temporary file in the same folder, which is flushed, synced and then renamed
-// over the target: a crash mid-save leaves the old file whole.
+// over the target: a crash mid-save leaves the old file whole. It happens off the frame, on the
+// StorageWriter's thread; reading and removing wait for the writes handed over before them.
 //
 // Reading keeps whatever it can. When the file cannot be read whole (truncated, not JSON, not an
 // object, or a member the store rejects), its bytes are first copied aside as NAME.corrupt (or
@@ -39,15 +40,21 @@ class StorageFile {
   // Inside the current data directory.
   std::filesystem::path Path() const;
 
+  // The object to write, made on the writer's thread: it must own what it reads (a copy of the
+  // store's values).
+  using Build = std::function<nlohmann::json()>;
+
   // Hands every member to `take`. A missing file reads as empty. Never throws.
   void Read(const Take& take);
-  // Writes `object` atomically, creating the data directory if needed. On failure leaves the old
-  // file as it was and returns false, with a warning unless the same failure was just reported.
-  // Refused quietly when this run must not write the file (see above) or the data directory
-  // refuses writes (DataDirectory::CheckWritable).
-  bool Write(const nlohmann::json& object);
+  // Hands the object `build` makes to the StorageWriter, to be written atomically, creating the data
+  // directory if needed; a newer state handed over before the write began replaces it. A write that
+  // fails leaves the old file as it was and is warned about (unless the same failure was just
+  // reported) when the writer's outcomes are collected. Returns false, quietly, when this run must
+  // not write the file (see above) or the data directory refuses writes
+  // (DataDirectory::CheckWritable); true when the write is on its way.
+  bool Write(Build build);
   // A missing file counts as removed. Removing is what the player asked for, so it is allowed
-  // even for a file that could not be read, and later writes are allowed again.
+  // even for a file that could not be read, and later writes are allowed again. Done at once.
   bool Remove();
   // True when this run leaves the file alone because it could not be read.
   bool Held() const { return held_; }

@@ -17,6 +17,7 @@
 #include "engine/services/Analytics.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/SaveData.h"
+#include "engine/storage/StorageWriter.h"
 #include "engine/timing/Tween.h"
 #include "engine/timing/WaitForTween.h"
 #include "engine/ui/UiImage.h"
@@ -321,6 +322,8 @@ void GameController::LoadLevel(int chapterIndex, int levelIndex) {
 }
 
 void GameController::LoadLevelAfterDelay() {
+  // What the level that ended saved (its coins, the difficulty) is on disk before the next starts.
+  engine::StorageWriter::Shared().Flush();
   if (transition_ && IsRoutineRunning(transition_)) StopRoutine(transition_);
   // The old template's locks are forgotten before it slides out.
   LockRegistry::Instance->ResetRegistry();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/AppFixture.h"
 #include "support/AppRun.h"
 
 namespace fs = std::filesystem;
@@ -28,29 +29,12 @@ constexpr const char* kPlayScript =
     "expect /progress/screens/chapterCard false\n"
     "expect-no-errors\n";
 
-class BadInputTest : public ::testing::Test {
+class BadInputTest : public AppFixture {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tilerescue-badinput-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    work = pattern;
-    data = work / "data";
-    fs::create_directories(data);
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(work);
-  }
-  void Write(const fs::path& path, const std::string& bytes) const { std::ofstream(path, std::ios::binary) << bytes; }
-  fs::path Script(const std::string& text, const std::string& name = "script") const {
-    Write(work / name, text);
-    return work / name;
-  }
   AppRun Play(const std::string& extra = "") const {
     return RunApp({"--headless", "--data-dir", data.string(), "--seed", "1", "--script", Script(kPlayScript + extra).string()},
                   work);
   }
-
-  fs::path work, data;
 };
 
 struct SaveCase {

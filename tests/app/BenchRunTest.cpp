@@ -8,27 +8,23 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/AppFixture.h"
 #include "support/AppRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class BenchRunTest : public ::testing::Test {
+class BenchRunTest : public AppFixture {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tilerescue-bench-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    work = pattern;
-    std::ofstream(work / "script") << "frames 2\n"
-                                      "press Canvas/ChapterCard/Card/Panel/PlayButton\n"
-                                      "wait 1.5\n"
-                                      "tap 5 1\n"
-                                      "wait 0.2\n"
-                                      "repeat 2 tap 2 4\n";
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(work);
+    AppFixture::SetUp();
+    Script("frames 2\n"
+           "press Canvas/ChapterCard/Card/Panel/PlayButton\n"
+           "wait 1.5\n"
+           "tap 5 1\n"
+           "wait 0.2\n"
+           "repeat 2 tap 2 4\n");
   }
   // The last line of standard output, read as JSON.
   nlohmann::json Report(const std::vector<std::string>& extra) const {
@@ -40,7 +36,6 @@ class BenchRunTest : public ::testing::Test {
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return nlohmann::json::parse(out.substr(out.rfind('\n') + 1), nullptr, false);
   }
-  fs::path work;
 };
 
 TEST_F(BenchRunTest, ReportsTheFramesAndEveryTapOfTheRealLevel) {

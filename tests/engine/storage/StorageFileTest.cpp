@@ -33,6 +33,8 @@ void ReloadPreferences() { PreferenceStore::Reload(); }
 // An array nested `depth` deep, as a damaged or hostile save might hold.
 std::string Nested(int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); }
 void ReloadSaveData() { SaveData::Reload(); }
+// Saves are written off the frame: whether they reached the disk shows once they are done.
+bool Written() { return engine::StorageWriter::Shared().Flush(); }
 
 // A damaged file is kept aside byte for byte, a warning names it and what was wrong, whatever
 // could be read is kept, and the file is rewritten so the next launch reads cleanly. A second
@@ -123,7 +125,7 @@ TEST_F(StorageFileTest, DamagedFileIsKeptAsideAndWhatCanBeReadIsKept) {
   };
   for (const DamagedFile& c : cases) {
     SCOPED_TRACE(std::string(c.file) + ": " + c.label);
-    std::filesystem::remove_all(dir);
+    RemoveDataDirectory();
     const std::string file = c.file;
     WriteBytes(file, c.bytes);
     {
@@ -195,8 +197,9 @@ TEST_F(StorageFileTest, WriteFailingHalfwayLeavesTheOldFileWhole) {
   LogCapture log;
   {
     FileSizeLimit limit(64);
-    EXPECT_FALSE(PreferenceStore::Save());
-    EXPECT_FALSE(SaveData::Save("name", std::string(500, 'x')));
+    PreferenceStore::Save();
+    SaveData::Save("name", std::string(500, 'x'));
+    EXPECT_FALSE(Written());
   }
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "cannot write " + (dir / "preferences.json").string()));
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "cannot write " + (dir / "savedata.json").string()));
@@ -218,17 +221,19 @@ TEST_F(StorageFileTest, UnusableDataDirectoryOnlyWarns) {
 
   LogCapture log;
   PreferenceStore::SetInt("coins", 1);
-  EXPECT_FALSE(PreferenceStore::Save());
-  EXPECT_FALSE(SaveData::Save("level", 1));
+  PreferenceStore::Save();
+  SaveData::Save("level", 1);
   engine::Analytics::CustomEvent("level_start");
+  EXPECT_FALSE(Written());
   EXPECT_EQ(log.Count("cannot write"), 3);
   EXPECT_EQ(PreferenceStore::GetInt("coins"), 1);
   EXPECT_EQ(SaveData::Load("level", 0), 1);
 
   // The same failure again is not said again.
-  EXPECT_FALSE(PreferenceStore::Save());
-  EXPECT_FALSE(SaveData::Save("level", 2));
+  PreferenceStore::Save();
+  SaveData::Save("level", 2);
   engine::Analytics::CustomEvent("level_start");
+  EXPECT_FALSE(Written());
   EXPECT_EQ(log.Count("cannot write"), 3);
 }
 

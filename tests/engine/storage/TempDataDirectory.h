@@ -12,6 +12,7 @@
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/SaveData.h"
+#include "engine/storage/StorageWriter.h"
 
 // A fresh, empty data directory for one test; the stores read from it, and it is removed after.
 class TempDataDirectory : public ::testing::Test {
@@ -35,15 +36,24 @@ class TempDataDirectory : public ::testing::Test {
     std::filesystem::remove_all(root, ec);
   }
 
+  // The helpers below see and touch the files as they stand once the writes handed to the
+  // writer are done, as the next launch would.
   static std::string ReadBytes(const std::filesystem::path& path) {
+    engine::StorageWriter::Shared().Flush();
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   void WriteBytes(const std::string& name, const std::string& bytes) const {
+    engine::StorageWriter::Shared().Flush();
     std::filesystem::create_directories(dir);
     std::ofstream(dir / name, std::ios::binary | std::ios::trunc) << bytes;
   }
+  void RemoveDataDirectory() const {
+    engine::StorageWriter::Shared().Flush();
+    std::filesystem::remove_all(dir);
+  }
   std::vector<std::string> FileNames() const {
+    engine::StorageWriter::Shared().Flush();
     std::vector<std::string> names;
     std::error_code ec;
     for (auto& e : std::filesystem::directory_iterator(dir, ec)) names.push_back(e.path().filename().string());
