@@ -75,7 +75,8 @@ class ClassBuilder {
     return *this;
   }
 
-  // Takes over the fields and methods of a reflected base class.
+  // Takes over the fields and methods of a reflected base class. A component class whose C++ base
+  // is a reflected component class must say so here: lookups by class go by this ancestry.
   template <class B>
   ClassBuilder& Inherit() {
     static_assert(std::is_base_of_v<B, T>);
@@ -172,6 +173,9 @@ ClassInfo BuildClassInfo() {
   }
   ClassBuilder<T> b(info);
   if constexpr (requires { T::Describe(b); }) T::Describe(b);
+  if constexpr (std::is_base_of_v<Component, T>)
+    info.holds = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
+  info.SetUpAncestry();
   return info;
 }
 

@@ -1,6 +1,8 @@
 #include "engine/core/ClassInfo.h"
 
+#include <atomic>
 #include <map>
+#include <stdexcept>
 
 namespace engine {
 
@@ -28,10 +30,14 @@ const FieldInfo* ClassInfo::FindField(std::string_view field) const {
   return nullptr;
 }
 
-bool ClassInfo::IsA(const ClassInfo* other) const {
-  for (const ClassInfo* c = this; c; c = c->base)
-    if (c == other) return true;
-  return false;
+void ClassInfo::SetUpAncestry() {
+  // Ids start at 1, so that a class not set up yet is nobody's ancestor.
+  static std::atomic<uint32_t> nextId{1};
+  id = nextId.fetch_add(1, std::memory_order_relaxed);
+  depth = base ? base->depth + 1 : 0;
+  if (depth >= kMaxDepth) throw std::logic_error("class " + name + " has more reflected bases than the engine keeps");
+  for (uint32_t d = 0; d < depth; ++d) ancestry[d] = base->ancestry[d];
+  ancestry[depth] = id;
 }
 
 bool ClassInfo::IsA(std::string_view otherName) const {

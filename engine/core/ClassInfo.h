@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -36,10 +38,21 @@ struct MethodInfo {
 
 // What the engine knows of a class: its name, its fields in declaration order and its callable
 // methods. Filled once by the class's own `Describe` function.
+//
+// Every class also gets an id, and its ancestry (the ids of its reflected bases, outermost first,
+// then its own), so that "is this component a T" is one comparison wherever it is asked.
 struct ClassInfo {
+  static constexpr size_t kMaxDepth = 8;  // reflected bases one class may have, itself included
+
   std::string name;
   const ClassInfo* base = nullptr;
   bool isComponent = false;
+  uint32_t id = 0;
+  uint32_t depth = 0;  // reflected bases above this class
+  uint32_t ancestry[kMaxDepth] = {};
+  // Components: whether a component is of this class by the language's own test (dynamic_cast),
+  // which the ancestry must agree with.
+  bool (*holds)(const Component*) = nullptr;
   // Components: adds a new instance to an object. Records and assets: a fresh default instance.
   std::function<Component*(SceneObject&)> addComponent;
   std::function<std::shared_ptr<void>()> createInstance;
@@ -51,8 +64,13 @@ struct ClassInfo {
 
   const MethodInfo* FindMethod(std::string_view method) const;
   const FieldInfo* FindField(std::string_view field) const;
-  bool IsA(const ClassInfo* other) const;
+  // This class or one derived from it.
+  bool IsA(const ClassInfo* other) const {
+    return other && other->depth <= depth && ancestry[other->depth] == other->id;
+  }
   bool IsA(std::string_view otherName) const;
+  // Gives the class its id and ancestry once its base is known (by ClassBuilder).
+  void SetUpAncestry();
 };
 
 // Classes that content may name, by name.

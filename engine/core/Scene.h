@@ -67,13 +67,13 @@ class Scene {
     out.clear();
     for (Component* c : components_)
       if (!c->destroyPending_ && (includeInactive || c->Owner().ActiveInHierarchy()))
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (auto* t = ComponentAs<T>(c)) out.push_back(t);
   }
   template <class T>
   T* FindObjectByType(bool includeInactive = false) const {
     for (Component* c : components_)
       if (!c->destroyPending_ && (includeInactive || c->Owner().ActiveInHierarchy()))
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+        if (auto* t = ComponentAs<T>(c)) return t;
     return nullptr;
   }
   const std::vector<Transform*>& Roots() const { return roots_; }

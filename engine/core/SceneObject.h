@@ -13,6 +13,20 @@ namespace engine {
 
 class Scene;
 
+// `c` as a T when its class is T or one derived from it, else null. For component classes this
+// reads the reflected ancestry (one comparison); for other types (interfaces such as
+// UiDragHandler) it is dynamic_cast.
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_same_v<std::remove_const_t<T>, Component>) {
+    return c;
+  } else if constexpr (std::is_base_of_v<Component, T>) {
+    return c && c->Class().IsA(&ClassInfoOf<std::remove_const_t<T>>()) ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
+
 // A named, tagged object of a scene with one transform and any number of components. Active in
 // the hierarchy only while it and every ancestor are active. Created and destroyed through its
 // Scene; game code holds Ref<SceneObject>.
@@ -41,14 +55,14 @@ class SceneObject : public Lifetime {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = ComponentAs<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
     return out;
   }
   // Self first, then the children depth first in sibling order.
@@ -84,7 +98,7 @@ class SceneObject : public Lifetime {
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
     for (Transform* c : transform.Children()) c->Owner().CollectInChildren<T>(out, includeInactive);
   }
   Component& Attach(std::unique_ptr<Component> c, const ClassInfo& info);

@@ -44,7 +44,7 @@ Camera* Camera::MainOf(const Scene* scene) {
   if (!scene) return nullptr;
   if (SceneObject* tagged = scene->FindWithTag("MainCamera"))
     for (const auto& component : tagged->Components())  // no list made: the renderer asks every frame
-      if (auto* c = dynamic_cast<Camera*>(component.get()); c && c->IsActiveAndEnabled()) return c;
+      if (auto* c = ComponentAs<Camera>(component.get()); c && c->IsActiveAndEnabled()) return c;
   for (Camera* c : ActiveCameras())
     if (c->GetScene() == scene && c->IsActiveAndEnabled() && !c->IsDestroyed()) return c;
   return nullptr;

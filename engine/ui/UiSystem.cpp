@@ -61,7 +61,7 @@ UiButton* ButtonFor(const SceneObject& o) {
 Component* DragHandlerFor(const SceneObject& o) {
   for (const Transform* t = &o.transform; t; t = t->Parent())
     for (auto& c : t->Owner().Components())
-      if (dynamic_cast<UiDragHandler*>(c.get()) && c->IsActiveAndEnabled()) return c.get();
+      if (ComponentAs<UiDragHandler>(c.get()) && c->IsActiveAndEnabled()) return c.get();
   return nullptr;
 }
 
@@ -153,7 +153,7 @@ UiGraphic* UiSystem::Probe(Vector2 screen, std::vector<UiGraphic*>* all) {
     Vector2 p = e.point;
     auto visit = [&](SceneObject& o, const UiSpace& space, const UiBounds& rect, const UiDrawState& st) {
       for (auto& c : o.Components()) {
-        auto* g = dynamic_cast<UiGraphic*>(c.get());
+        auto* g = ComponentAs<UiGraphic>(c.get());
         if (!g || !g->raycastTarget || !g->IsActiveAndEnabled()) continue;
         UiBounds b = space.Apply(rect);
         // A shrunk-away element (zero area) takes no presses, though its edges still meet.
@@ -400,7 +400,7 @@ const UiDrawList& UiSystem::BuildDrawList() {
         }
       }
       for (auto& c : o.Components()) {
-        auto* g = dynamic_cast<UiGraphic*>(c.get());
+        auto* g = ComponentAs<UiGraphic>(c.get());
         if (!g || !g->IsActiveAndEnabled()) continue;
         UiDrawState s = st;
         if (g == tinted) {
