@@ -10,7 +10,11 @@ namespace engine {
 
 namespace {
 Scene* gCurrent = nullptr;
+uint64_t gHierarchyVersion = 1;  // caches start at 0: never current
 }
+
+uint64_t Scene::HierarchyVersion() { return gHierarchyVersion; }
+void Scene::HierarchyChanged() { ++gHierarchyVersion; }
 
 Scene* Scene::Current() { return gCurrent; }
 void Scene::MakeCurrent(Scene* scene) { gCurrent = scene; }
@@ -20,6 +24,7 @@ Scene::Scene(bool live) : live_(live), tweens_(std::make_unique<TweenManager>())
 }
 
 Scene::~Scene() {
+  HierarchyChanged();
   // Routines hold frames that point into components: end them first.
   routines_.Clear();
   calls_.Clear();
@@ -31,6 +36,7 @@ Scene::~Scene() {
 }
 
 SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
+  HierarchyChanged();
   objects_.push_back(std::unique_ptr<SceneObject>(new SceneObject(this, std::move(name))));
   SceneObject& o = *objects_.back();
   if (parent && parent->Owner().GetScene() == this) {
@@ -86,6 +92,7 @@ void Scene::RemoveSystem(FrameSystem* system) {
 // ---- lifecycle -------------------------------------------------------------------------------
 
 void Scene::OnComponentAttached(Component& c) {
+  HierarchyChanged();
   components_.push_back(&c);
   if (!live_) return;
   if (buildDepth_ > 0)
@@ -241,6 +248,7 @@ void Scene::FlushDestroyed() {
     }
   }
   if (removedAny) {
+    HierarchyChanged();
     auto gone = [](Component* c) { return c->destroyPending_; };
     auto dropGone = [&](std::vector<Component*>& v) { v.erase(std::remove_if(v.begin(), v.end(), gone), v.end()); };
     dropGone(pendingStart_);

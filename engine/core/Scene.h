@@ -37,6 +37,13 @@ class Scene {
   static Scene* Current();
   static void MakeCurrent(Scene* scene);
 
+  // Moves on whenever the structure of any scene changes: an object made or removed, a parent or a
+  // sibling order changed, a component added or removed. What is found by walking the hierarchy (a
+  // rectangle's container, a collider's body) is kept with the version it was found at and looked
+  // up again once the version moved on.
+  static uint64_t HierarchyVersion();
+  static void HierarchyChanged();
+
   bool IsLive() const { return live_; }
   SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
   // Deferred to the end of the frame; safe to repeat. Until then the object still exists.

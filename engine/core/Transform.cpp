@@ -26,6 +26,7 @@ bool Transform::SetParent(Transform* parent, bool keepWorldPose) {
   Quaternion worldRot = Rotation();
   Vector3 worldScale = LossyScale();
   Scene* scene = owner_.GetScene();
+  Scene::HierarchyChanged();
   std::vector<Transform*>& from = parent_ ? parent_->children_ : scene->RootList();
   from.erase(std::remove(from.begin(), from.end(), this), from.end());
   parent_ = parent;
@@ -54,6 +55,7 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
+  Scene::HierarchyChanged();
   std::vector<Transform*>& list = parent_ ? parent_->children_ : owner_.GetScene()->RootList();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   index = std::clamp(index, 0, static_cast<int>(list.size()));

@@ -35,9 +35,12 @@ void Canvas::OnDeactivated() {
 Canvas::~Canvas() { OnDeactivated(); }
 
 bool Canvas::IsRoot() const {
-  for (const Transform* t = GetTransform().Parent(); t; t = t->Parent())
-    if (t->Owner().GetComponent<Canvas>()) return false;
-  return true;
+  if (rootVersion_ == Scene::HierarchyVersion()) return root_;
+  root_ = true;
+  for (const Transform* t = GetTransform().Parent(); t && root_; t = t->Parent())
+    if (t->Owner().GetComponent<Canvas>()) root_ = false;
+  rootVersion_ = Scene::HierarchyVersion();
+  return root_;
 }
 
 float Canvas::ScaleFactor() const {

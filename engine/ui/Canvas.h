@@ -59,6 +59,11 @@ class Canvas : public Component {
   ~Canvas() override;
 
   static void Describe(ClassBuilder<Canvas>& b);
+
+ private:
+  // IsRoot as of this hierarchy version (Scene::HierarchyVersion).
+  mutable uint64_t rootVersion_ = 0;
+  mutable bool root_ = true;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/ui/LayoutGroup.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/Dispatch.h"
 #include "engine/core/Scene.h"
@@ -69,6 +70,18 @@ void LayoutGroup::ForceLayoutUpdate() {
   Run(groups);
 }
 
+void LayoutGroup::Sign(const UiRect& self, std::vector<float>& out) const {
+  out.clear();
+  const UiBounds rect = self.Rect();
+  out.insert(out.end(), {rect.xMin, rect.yMin, rect.xMax, rect.yMax, self.sizeDelta.x, self.sizeDelta.y, paddingLeft,
+                         paddingRight, paddingTop, paddingBottom, spacing, static_cast<float>(childAlignment),
+                         static_cast<float>(controlChildWidth), static_cast<float>(controlChildHeight),
+                         static_cast<float>(fitToContent)});
+  for (const UiRect* c : children_)
+    out.insert(out.end(), {c->anchorMin.x, c->anchorMin.y, c->anchorMax.x, c->anchorMax.y, c->pivot.x, c->pivot.y,
+                           c->sizeDelta.x, c->sizeDelta.y, c->anchoredPosition.x, c->anchoredPosition.y});
+}
+
 void LayoutGroup::Arrange(int axis) {
   UiRect* self = Owner().GetComponent<UiRect>();
   if (!self) return;
@@ -78,6 +91,19 @@ void LayoutGroup::Arrange(int axis) {
     if (!o.ActiveInHierarchy() || o.IsDestroyed()) continue;
     if (UiRect* r = o.GetComponent<UiRect>()) children_.push_back(r);
   }
+  // Everything an arrangement reads and writes: as this one left it, arranging again changes
+  // nothing (compared bit for bit, so that a NaN never passes for itself).
+  Sign(*self, signature_);
+  if (children_ == arrangedChildren_ && signature_.size() == arranged_.size() &&
+      std::memcmp(signature_.data(), arranged_.data(), signature_.size() * sizeof(float)) == 0)
+    return;
+  ArrangeChildren(*self, axis);
+  arrangedChildren_ = children_;
+  Sign(*self, arranged_);
+}
+
+void LayoutGroup::ArrangeChildren(UiRect& selfRect, int axis) {
+  UiRect* self = &selfRect;
   const int across = 1 - axis;
   const size_t n = children_.size();
   const float padStart = axis == 0 ? paddingLeft : paddingTop;  // along the axis

@@ -20,7 +20,8 @@ class UiRect;
 //
 // Layouts update once per frame before input and drawing (deepest groups first, then outer ones,
 // then once more outer to inner so that sizes set from outside reach the inner groups);
-// ForceLayoutUpdate does it at once for this group and those inside it.
+// ForceLayoutUpdate does it at once for this group and those inside it. A group whose rectangle,
+// settings and children are as its last arrangement left them is not arranged again.
 class LayoutGroup : public Component {
  public:
   float paddingLeft = 0, paddingRight = 0, paddingTop = 0, paddingBottom = 0;
@@ -47,8 +48,15 @@ class LayoutGroup : public Component {
 
  private:
   static void Run(std::vector<LayoutGroup*>& groups);
+  void ArrangeChildren(UiRect& self, int axis);
+  // The values an arrangement depends on and sets, into `out`.
+  void Sign(const UiRect& self, std::vector<float>& out) const;
   std::vector<UiRect*> children_;
   std::vector<float> lengths_;
+  // What the last arrangement left, so that an unchanged group is not arranged again.
+  std::vector<UiRect*> arrangedChildren_;
+  std::vector<float> arranged_;
+  std::vector<float> signature_;
 };
 
 }  // namespace engine

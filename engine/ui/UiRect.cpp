@@ -1,36 +1,39 @@
 #include "engine/ui/UiRect.h"
 
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
 
-namespace {
-// What an element is placed in: the nearest ancestor rect, or the root canvas above it.
-struct Container {
-  const UiRect* rect = nullptr;
-  const Canvas* canvas = nullptr;
-};
-
-Container ContainerOf(const Transform& t) {
-  for (const Transform* p = t.Parent(); p; p = p->Parent()) {
-    const SceneObject& o = p->Owner();
-    if (const UiRect* r = o.GetComponent<UiRect>()) return {r, nullptr};
-    if (const Canvas* c = o.GetComponent<Canvas>(); c && c->IsRoot()) return {nullptr, c};
+const UiRect::Placement& UiRect::Place() const {
+  const uint64_t version = Scene::HierarchyVersion();
+  if (place_.version == version) return place_;
+  Placement p;
+  p.version = version;
+  const Canvas* own = Owner().GetComponent<Canvas>();
+  p.ownRoot = own && own->IsRoot() ? own : nullptr;
+  bool placed = false;
+  for (const Transform* t = GetTransform().Parent(); t && !placed; t = t->Parent()) {
+    const SceneObject& o = t->Owner();
+    if (const UiRect* r = o.GetComponent<UiRect>()) {
+      p.container = r;
+      placed = true;
+    } else if (const Canvas* c = o.GetComponent<Canvas>(); c && c->IsRoot()) {
+      p.rootAbove = c;
+      placed = true;
+    }
   }
-  return {};
-}
-}  // namespace
-
-const Canvas* UiRect::OwnRootCanvas() const {
-  const Canvas* c = Owner().GetComponent<Canvas>();
-  return c && c->IsRoot() ? c : nullptr;
+  for (const Transform* t = &GetTransform(); t; t = t->Parent())
+    if (Canvas* c = t->Owner().GetComponent<Canvas>()) p.topCanvas = c;
+  place_ = p;
+  return place_;
 }
 
 UiBounds UiRect::ParentRect() const {
-  Container c = ContainerOf(GetTransform());
-  if (c.rect) return c.rect->Rect();
-  if (c.canvas) return c.canvas->RootRect();
+  const Placement& p = Place();
+  if (p.container) return p.container->Rect();
+  if (p.rootAbove) return p.rootAbove->RootRect();
   return {};
 }
 
@@ -49,7 +52,7 @@ Vector2 UiRect::PivotIn(const UiBounds& parentRect) const {
 }
 
 UiBounds UiRect::Rect() const {
-  if (const Canvas* c = OwnRootCanvas()) return c->RootRect();
+  if (const Canvas* c = Place().ownRoot) return c->RootRect();
   return RectIn(ParentRect());
 }
 
@@ -66,24 +69,19 @@ void UiRect::SetSizeWithCurrentAnchors(UiAxis axis, float size) {
     sizeDelta.y = size - pr.Height() * (anchorMax.y - anchorMin.y);
 }
 
-Canvas* UiRect::RootCanvas() const {
-  Canvas* root = nullptr;
-  for (const Transform* t = &GetTransform(); t; t = t->Parent())
-    if (Canvas* c = t->Owner().GetComponent<Canvas>()) root = c;
-  return root;
-}
+Canvas* UiRect::RootCanvas() const { return Place().topCanvas; }
 
 UiSpace UiRect::CanvasSpace() const {
-  if (const Canvas* c = OwnRootCanvas()) return c->RootSpace();
-  Container c = ContainerOf(GetTransform());
+  const Placement& p = Place();
+  if (p.ownRoot) return p.ownRoot->RootSpace();
   UiSpace parent;
   UiBounds parentRect;
-  if (c.rect) {
-    parent = c.rect->CanvasSpace();
-    parentRect = c.rect->Rect();
-  } else if (c.canvas) {
-    parent = c.canvas->RootSpace();
-    parentRect = c.canvas->RootRect();
+  if (p.container) {
+    parent = p.container->CanvasSpace();
+    parentRect = p.container->Rect();
+  } else if (p.rootAbove) {
+    parent = p.rootAbove->RootSpace();
+    parentRect = p.rootAbove->RootRect();
   }
   return parent.Child(PivotIn(parentRect), Scale2());
 }

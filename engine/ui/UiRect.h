@@ -52,7 +52,17 @@ class UiRect : public Component {
   static void Describe(ClassBuilder<UiRect>& b);
 
  private:
-  const Canvas* OwnRootCanvas() const;
+  // Where the element sits in the hierarchy, found by walking up once after each change of it
+  // (Scene::HierarchyVersion); rectangles are then computed from the values as they stand.
+  struct Placement {
+    uint64_t version = 0;
+    const UiRect* container = nullptr;    // the nearest ancestor with a UiRect
+    const Canvas* rootAbove = nullptr;    // else the root canvas above
+    const Canvas* ownRoot = nullptr;      // the object's own canvas, when it is a root
+    Canvas* topCanvas = nullptr;          // the canvas at the top, this object's included
+  };
+  const Placement& Place() const;
+  mutable Placement place_;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Input.h"
@@ -375,9 +376,13 @@ std::string UiSystem::DescribeAt(Vector2 screen) {
 
 // ---- drawing --------------------------------------------------------------------------------------
 
-void UiSystem::RenderPhase() { BuildDrawList(); }
+const UiDrawList& UiSystem::DrawList() {
+  if (drawListFrame_ != Time::frameCount) BuildDrawList();
+  return drawList_;
+}
 
 const UiDrawList& UiSystem::BuildDrawList() {
+  drawListFrame_ = Time::frameCount;
   UpdateLayout();
   drawList_.Clear();
   drawList_.SetScreenSize(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));

@@ -43,9 +43,10 @@ struct UiPressResult {
 // Every handler call is a dispatch boundary (Guarded). A press and release within one frame are
 // handled in the order they happened.
 //
-// Render phase: layouts update again and the draw list is rebuilt (world canvases first, then
-// screen canvases by sort order; within a canvas in sibling order, parents before children).
-// Add the UiSystem to the scene before the renderer so that the renderer reads this frame's list.
+// Drawing: the draw list (world canvases first, then screen canvases by sort order; within a
+// canvas in sibling order, parents before children) is built when a renderer first asks for it in
+// a frame, after the layouts are brought up to date; a run that draws nothing (headless) never
+// builds it.
 class UiSystem : public FrameSystem {
  public:
   explicit UiSystem(Scene& scene);
@@ -58,11 +59,12 @@ class UiSystem : public FrameSystem {
   Scene& GetScene() const { return scene_; }
 
   void InputPhase() override;
-  void RenderPhase() override;
 
   void UpdateLayout();
+  // Builds the draw list now (after a change of screen size, say).
   const UiDrawList& BuildDrawList();
-  const UiDrawList& DrawList() const { return drawList_; }
+  // This frame's draw list: built on the frame's first request.
+  const UiDrawList& DrawList();
 
   // The raycast target on top at a screen point (pixels, origin bottom-left), or null; and every
   // target there, top first.
@@ -115,6 +117,7 @@ class UiSystem : public FrameSystem {
 
   Scene& scene_;
   UiDrawList drawList_;
+  int64_t drawListFrame_ = -1;  // the frame the list was built in
   std::vector<CanvasEntry> canvases_;
   std::vector<UiGraphic*> probeHits_;
   std::vector<Component*> pressTargets_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Mathf.h"
 #include "engine/ui/HorizontalLayout.h"
 #include "engine/ui/ScrollView.h"
@@ -88,6 +90,78 @@ TEST_F(UiLayoutTest, FittedContentFollowsItsChildrenOnceUpdated) {
   row.transform.SetParent(&column.transform, false);
   Frames(1);
   EXPECT_FLOAT_EQ(RectOf(column).Height(), 120);
+}
+
+// Rectangles are computed from the values as they stand and from where the element sits, which is
+// looked up again whenever the hierarchy changes: every change shows at once, without a frame.
+TEST_F(UiLayoutTest, ARectFollowsEveryChangeAtOnce) {
+  SceneObject& panel = Element("Panel", {400, 200});
+  SceneObject& item = Element("Item", {100, 50}, {}, &panel);
+  engine::UiRect& r = RectOf(item);
+  r.anchorMin = {0, 0};
+  r.anchorMax = {1, 0};
+  EXPECT_EQ(r.Rect(), (UiBounds{-250, -25, 250, 25}));  // 400 from its anchors and 100 more
+  r.sizeDelta = {0, 50};
+  EXPECT_EQ(r.Rect(), (UiBounds{-200, -25, 200, 25}));
+  r.anchorMax = {0.5f, 0};  // a changed anchor moves the rectangle at once
+  EXPECT_EQ(r.Rect(), (UiBounds{-100, -25, 100, 25}));
+  RectOf(panel).sizeDelta = {800, 200};  // so does a changed parent size
+  EXPECT_EQ(r.Rect(), (UiBounds{-200, -25, 200, 25}));
+
+  // A new parent, a rectangle added between, and that rectangle removed again.
+  SceneObject& other = Element("Other", {100, 100});
+  item.transform.SetParent(&other.transform, false);
+  EXPECT_EQ(r.ParentRect(), (UiBounds{-50, -50, 50, 50}));
+  SceneObject& between = scene.CreateObject("Between", &other.transform);
+  item.transform.SetParent(&between.transform, false);
+  EXPECT_EQ(r.ParentRect(), (UiBounds{-50, -50, 50, 50}));  // a plain object passes its parent's through
+  engine::UiRect& added = between.AddComponent<engine::UiRect>();
+  added.sizeDelta = {60, 20};
+  EXPECT_EQ(r.ParentRect(), (UiBounds{-30, -10, 30, 10}));
+  scene.Destroy(added);
+  EXPECT_EQ(r.ParentRect(), (UiBounds{-30, -10, 30, 10}));  // until the end of the frame
+  scene.FlushDestroyed();
+  EXPECT_EQ(r.ParentRect(), (UiBounds{-50, -50, 50, 50}));
+  EXPECT_EQ(r.RootCanvas(), canvas);
+  SceneObject& inner = scene.CreateObject("Inner canvas", &other.transform);
+  auto& innerCanvas = inner.AddComponent<engine::Canvas>();
+  between.transform.SetParent(&inner.transform, false);
+  EXPECT_EQ(r.RootCanvas(), canvas);  // the top one: a canvas inside a canvas is an element
+  EXPECT_EQ(r.ParentRect(), (UiBounds{-50, -50, 50, 50}));
+  other.transform.SetParent(nullptr, false);  // out of the canvas: the inner one is a root now
+  EXPECT_EQ(r.RootCanvas(), &innerCanvas);
+  EXPECT_EQ(r.ParentRect(), (UiBounds{0, 0, 1080, 1920}));
+}
+
+// A group is arranged again when its rectangle, a setting or a child changed, and only then.
+TEST_F(UiLayoutTest, AGroupRearrangesWhenAnythingItReadsChanged) {
+  SceneObject& list = Element("List", {400, 1000});
+  auto& v = list.AddComponent<engine::VerticalLayout>();
+  SceneObject& a = Element("A", {100, 50}, {}, &list);
+  SceneObject& b = Element("B", {100, 80}, {}, &list);
+  Frames(1);
+  EXPECT_EQ(InParent(b), (UiBounds{-200, 370, -100, 450}));
+  struct Change {
+    const char* label;
+    std::function<void()> apply;
+    UiBounds b;
+  };
+  const Change changes[] = {
+      {"spacing", [&] { v.spacing = 10; }, {-200, 360, -100, 440}},
+      {"a child's size", [&] { RectOf(a).sizeDelta = {100, 100}; }, {-200, 310, -100, 390}},
+      {"the group's size", [&] { RectOf(list).sizeDelta = {400, 800}; }, {-200, 210, -100, 290}},
+      {"a child switched off", [&] { a.SetActive(false); }, {-200, 320, -100, 400}},
+      {"a child's place changed by hand", [&] { RectOf(b).anchoredPosition = {0, 0}; }, {-200, 320, -100, 400}},
+      {"a child moved first", [&] { a.SetActive(true), b.transform.SetAsFirstSibling(); }, {-200, 320, -100, 400}},
+      {"a child removed", [&] { scene.Destroy(b); }, {-200, 320, -100, 400}},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.label);
+    c.apply();
+    Frames(1);
+    if (!b.IsDestroyed()) EXPECT_EQ(InParent(b), c.b);
+  }
+  EXPECT_EQ(InParent(a), (UiBounds{-200, 300, -100, 400}));  // alone at the top again
 }
 
 class ScrollViewTest : public UiLayoutTest {
