@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -25,6 +26,11 @@ struct Mathf {
   }
   static bool Approximately(float a, float b) {
     return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), Epsilon * 8.f);
+  }
+  // The same bits: what a cache compares its inputs by, so that a NaN never passes for unchanged.
+  template <class T>
+  static bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
   }
   // Rounds to the nearest value, halves to even (2.5 -> 2, 3.5 -> 4).
   static float Round(float v) { return std::nearbyint(v); }

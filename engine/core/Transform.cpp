@@ -1,7 +1,9 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "engine/core/Mathf.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -123,9 +125,27 @@ Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
   return {safeDiv(r.x, localScale.x), safeDiv(r.y, localScale.y), safeDiv(r.z, localScale.z)};
 }
 
-Matrix4x4 Transform::LocalToWorldMatrix() const {
-  Matrix4x4 local = Matrix4x4::TRS(localPosition, localRotation, localScale);
-  return parent_ ? parent_->LocalToWorldMatrix() * local : local;
+namespace {
+uint64_t gNextWorldStamp = 1;
+}  // namespace
+
+const Matrix4x4& Transform::LocalToWorld() const {
+  const Matrix4x4* above = parent_ ? &parent_->LocalToWorld() : nullptr;
+  const uint64_t parentStamp = parent_ ? parent_->world_.stamp : 0;
+  // Bit for bit, so that a NaN is never taken for an unchanged value.
+  if (world_.stamp != 0 && world_.parent == parent_ && world_.parentStamp == parentStamp &&
+      Mathf::SameBits(world_.position, localPosition) && Mathf::SameBits(world_.rotation, localRotation) &&
+      Mathf::SameBits(world_.scale, localScale))
+    return world_.matrix;
+  const Matrix4x4 local = Matrix4x4::TRS(localPosition, localRotation, localScale);
+  world_.matrix = above ? *above * local : local;
+  world_.stamp = gNextWorldStamp++;
+  world_.parentStamp = parentStamp;
+  world_.parent = parent_;
+  world_.position = localPosition;
+  world_.rotation = localRotation;
+  world_.scale = localScale;
+  return world_.matrix;
 }
 
 void Transform::Translate(const Vector3& delta, bool world) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -64,8 +65,18 @@ class Transform {
   Vector3 InverseTransformPoint(const Vector3& world) const;
   Vector3 TransformDirection(const Vector3& local) const { return Rotation() * local; }
   Vector3 InverseTransformDirection(const Vector3& world) const { return Quaternion::Inverse(Rotation()) * world; }
-  Matrix4x4 LocalToWorldMatrix() const;
-  Matrix4x4 WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
+  Matrix4x4 LocalToWorldMatrix() const { return LocalToWorld(); }
+  Matrix4x4 WorldToLocalMatrix() const { return LocalToWorld().Inverse(); }
+  // The local-to-world matrix, composed again only when this transform's local values or parent,
+  // or anything above, changed since it was last composed (checked value by value, so a field set
+  // directly counts too).
+  const Matrix4x4& LocalToWorld() const;
+  // Changes whenever LocalToWorld() comes out different: what is derived from the world pose (a
+  // collider's world shape) is kept with the stamp it was made at.
+  uint64_t WorldStamp() const {
+    LocalToWorld();
+    return world_.stamp;
+  }
 
   void Translate(const Vector3& delta, bool world = false);
   void Rotate(const Vector3& eulerDeg, bool world = false);
@@ -74,9 +85,19 @@ class Transform {
  private:
   friend class Scene;
   friend class SceneObject;
+  // The world matrix as last composed, and what it was composed from.
+  struct World {
+    uint64_t stamp = 0;  // 0: not composed yet
+    uint64_t parentStamp = 0;
+    const Transform* parent = nullptr;
+    Vector3 position, scale;
+    Quaternion rotation;
+    Matrix4x4 matrix;
+  };
   SceneObject& owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  mutable World world_;
 };
 
 }  // namespace engine

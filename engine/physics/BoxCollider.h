@@ -15,6 +15,7 @@ class BoxCollider : public Collider {
 
  protected:
   ColliderShape BuildShape(const Matrix4x4& m) const override { return ColliderShape::Box(m, center, size); }
+  Vector3 SizeKey() const override { return size; }
   bool SizeGiven() const override { return !(size == Vector3::Zero()); }
   void SetSizeFromBounds(const Vector3& s) override { size = s; }
 };

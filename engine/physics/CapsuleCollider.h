@@ -27,6 +27,7 @@ class CapsuleCollider : public Collider {
   ColliderShape BuildShape(const Matrix4x4& m) const override {
     return ColliderShape::Capsule(m, center, radius, height, axis);
   }
+  Vector3 SizeKey() const override { return {radius, height, static_cast<float>(axis)}; }
   bool SizeGiven() const override { return radius > 0.f || height > 0.f; }
   void SetSizeFromBounds(const Vector3& s) override {
     int d = axis < 0 || axis > 2 ? 1 : axis;

@@ -1,5 +1,6 @@
 #include "engine/physics/Collider.h"
 
+#include "engine/core/Mathf.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -38,15 +39,30 @@ void Collider::OnDeactivated() {
 
 bool Collider::Participates() const { return IsActiveAndEnabled() && !IsDestroyed() && !Owner().IsDestroyed(); }
 
-ColliderShape Collider::WorldShape() {
+const ColliderShape& Collider::WorldShape() {
   if (!sizeResolved_) {
     sizeResolved_ = true;
     if (!SizeGiven()) FitToMesh();
   }
-  return BuildShape(GetTransform().LocalToWorldMatrix());
+  const Transform& t = GetTransform();
+  const uint64_t stamp = t.WorldStamp();
+  const Vector3 size = SizeKey();
+  if (stamp != shapeStamp_ || !Mathf::SameBits(center, shapeCenter_) || !Mathf::SameBits(size, shapeSize_)) {
+    shape_ = BuildShape(t.LocalToWorld());
+    shapeStamp_ = stamp;
+    shapeCenter_ = center;
+    shapeSize_ = size;
+  }
+  return shape_;
 }
 
-RigidBody* Collider::AttachedBody() const { return Owner().GetComponentInParent<RigidBody>(); }
+RigidBody* Collider::AttachedBody() const {
+  if (bodyVersion_ != Scene::HierarchyVersion()) {
+    body_ = Owner().GetComponentInParent<RigidBody>();
+    bodyVersion_ = Scene::HierarchyVersion();
+  }
+  return body_;
+}
 
 Vector3 Collider::BoxInertia(float m, const Vector3& s) {
   return {m / 12.f * (s.y * s.y + s.z * s.z), m / 12.f * (s.x * s.x + s.z * s.z), m / 12.f * (s.x * s.x + s.y * s.y)};

@@ -38,8 +38,11 @@ class Collider : public Component {
   uint64_t Serial() const { return serial_; }
   // Active in the hierarchy, enabled and not being destroyed.
   bool Participates() const;
-  ColliderShape WorldShape();
-  // The rigid body this collider moves with: on its object or the nearest ancestor.
+  // Built again only when the object's world pose (Transform::WorldStamp), the centre or the
+  // size changed since the last time.
+  const ColliderShape& WorldShape();
+  // The rigid body this collider moves with: on its object or the nearest ancestor (looked up
+  // again after each change of the hierarchy).
   RigidBody* AttachedBody() const;
   // Takes the size (and, when none is set, the centre) from the local bounds of the mesh of the
   // object's MeshRenderer now; a unit size without one.
@@ -54,12 +57,20 @@ class Collider : public Component {
   virtual ColliderShape BuildShape(const Matrix4x4& localToWorld) const = 0;
   virtual bool SizeGiven() const = 0;
   virtual void SetSizeFromBounds(const Vector3& size) = 0;
+  // The size fields as one vector, to tell whether the shape must be built again.
+  virtual Vector3 SizeKey() const = 0;
 
  private:
   friend class PhysicsWorld;
   PhysicsWorld* world_ = nullptr;
   uint64_t serial_;
   bool sizeResolved_ = false;
+  // The world shape as last built, and what it was built from.
+  ColliderShape shape_;
+  uint64_t shapeStamp_ = 0;
+  Vector3 shapeCenter_, shapeSize_;
+  mutable RigidBody* body_ = nullptr;
+  mutable uint64_t bodyVersion_ = 0;
 };
 
 }  // namespace engine

@@ -21,6 +21,7 @@ class SphereCollider : public Collider {
 
  protected:
   ColliderShape BuildShape(const Matrix4x4& m) const override { return ColliderShape::Sphere(m, center, radius); }
+  Vector3 SizeKey() const override { return {radius, 0.f, 0.f}; }
   bool SizeGiven() const override { return radius > 0.f; }
   void SetSizeFromBounds(const Vector3& s) override { radius = std::max({s.x, s.y, s.z}) * 0.5f; }
 };

@@ -1,0 +1,100 @@
+// A collider's world shape and body are kept between steps and made again only when what they
+// come from changed: the pose of the object or of anything above it, the collider's own centre and
+// size, or the hierarchy.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
+#include "support/EngineFixture.h"
+
+using engine::BoxCollider;
+using engine::Quaternion;
+using engine::SceneObject;
+using engine::Vector3;
+
+namespace {
+
+class WorldShapeTest : public testing_support::EngineFixture {};
+
+TEST_F(WorldShapeTest, TheShapeFollowsEveryChangeOfWhatItIsMadeOf) {
+  SceneObject& root = scene.CreateObject("Root");
+  SceneObject& arm = scene.CreateObject("Arm", &root.transform);
+  SceneObject& hand = scene.CreateObject("Hand", &arm.transform);
+  auto& box = hand.AddComponent<BoxCollider>();
+  box.size = Vector3::One();
+  auto& sphere = hand.AddComponent<engine::SphereCollider>();
+  sphere.radius = 0.5f;
+  auto& capsule = hand.AddComponent<engine::CapsuleCollider>();
+  capsule.radius = 0.5f;
+  capsule.height = 2.f;
+  struct Change {
+    const char* label;
+    std::function<void()> apply;
+    Vector3 boxCenter, boxMax;  // the box's world centre and upper bound corner afterwards
+    float sphereRadius, capsuleTop;
+  };
+  const Change changes[] = {
+      {"nothing yet", [] {}, {0, 0, 0}, {0.5f, 0.5f, 0.5f}, 0.5f, 1.f},
+      {"the root moved", [&] { root.transform.localPosition = {1, 0, 0}; }, {1, 0, 0}, {1.5f, 0.5f, 0.5f}, 0.5f, 1.f},
+      {"the middle scaled", [&] { arm.transform.localScale = {2, 2, 2}; }, {1, 0, 0}, {2, 1, 1}, 1.f, 2.f},
+      {"the object turned", [&] { hand.transform.localRotation = Quaternion::Euler(0, 0, 90); }, {1, 0, 0}, {2, 1, 1}, 1.f, 1.f},
+      {"a centre set", [&] { box.center = {0.5f, 0, 0}; }, {1, 1, 0}, {2, 2, 1}, 1.f, 1.f},
+      {"sizes set", [&] { box.size = {2, 2, 2}, sphere.radius = 1.f, capsule.height = 4.f; }, {1, 1, 0}, {3, 3, 2}, 2.f, 1.f},
+      {"a field set to NaN and back", [&] { root.transform.localPosition.y = NAN, root.transform.localPosition.y = 0; },
+       {1, 1, 0}, {3, 3, 2}, 2.f, 1.f},
+      {"moved under another parent", [&] { hand.transform.SetParent(&root.transform, false); }, {1, 0.5f, 0},
+       {2, 1.5f, 1}, 1.f, 0.5f},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.label);
+    c.apply();
+    const engine::ColliderShape& b = box.WorldShape();
+    EXPECT_NEAR((b.center - c.boxCenter).Magnitude(), 0.f, 1e-5f) << b.center.x << " " << b.center.y;
+    EXPECT_NEAR((b.max - c.boxMax).Magnitude(), 0.f, 1e-5f) << b.max.x << " " << b.max.y << " " << b.max.z;
+    EXPECT_NEAR(sphere.WorldShape().radius, c.sphereRadius, 1e-5f);
+    EXPECT_NEAR(capsule.WorldShape().max.y - capsule.WorldShape().center.y, c.capsuleTop, 1e-5f);
+  }
+}
+
+// The world pose's stamp moves on when the object or anything above it moved, and only then.
+TEST_F(WorldShapeTest, TheWorldStampChangesOnlyWithThePose) {
+  SceneObject& root = scene.CreateObject("Root");
+  SceneObject& child = scene.CreateObject("Child", &root.transform);
+  SceneObject& other = scene.CreateObject("Other");
+  const uint64_t before = child.transform.WorldStamp();
+  const uint64_t otherBefore = other.transform.WorldStamp();
+  EXPECT_EQ(child.transform.WorldStamp(), before);
+  root.transform.localPosition = {0, 0, 0};  // the same value again
+  EXPECT_EQ(child.transform.WorldStamp(), before);
+  root.transform.localPosition = {0, 3, 0};
+  EXPECT_NE(child.transform.WorldStamp(), before);
+  EXPECT_EQ(child.transform.Position(), (Vector3{0, 3, 0}));
+  EXPECT_EQ(child.transform.LocalToWorld().MultiplyPoint3x4(Vector3::Zero()), (Vector3{0, 3, 0}));
+  EXPECT_EQ(other.transform.WorldStamp(), otherBefore);
+}
+
+// The body a collider moves with is looked up again whenever the hierarchy changed.
+TEST_F(WorldShapeTest, TheBodyIsFoundAgainAfterTheHierarchyChanged) {
+  SceneObject& a = scene.CreateObject("A");
+  SceneObject& b = scene.CreateObject("B");
+  SceneObject& part = scene.CreateObject("Part", &a.transform);
+  auto& box = part.AddComponent<BoxCollider>();
+  EXPECT_EQ(box.AttachedBody(), nullptr);
+  auto& bodyA = a.AddComponent<engine::RigidBody>();
+  EXPECT_EQ(box.AttachedBody(), &bodyA);
+  auto& bodyB = b.AddComponent<engine::RigidBody>();
+  part.transform.SetParent(&b.transform);
+  EXPECT_EQ(box.AttachedBody(), &bodyB);
+  scene.Destroy(bodyB);
+  scene.FlushDestroyed();
+  EXPECT_EQ(box.AttachedBody(), nullptr);
+  auto& own = part.AddComponent<engine::RigidBody>();
+  EXPECT_EQ(box.AttachedBody(), &own);
+}
+
+}  // namespace
