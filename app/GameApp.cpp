@@ -217,16 +217,21 @@ int GameApp::RunBench() {
       return 2;
     }
   }
-  ScenarioRunner runner(*scene_, step, [this, &bench, step] {
-    bench.Frame(step);
-    RunDeveloperKeys(*scene_);
-  }, std::cout);
-  AddAppVerbs(runner);
-  bench.WatchTaps(runner);
-  int status = options_.script.empty() ? runner.ContentFailure("") : runner.RunFile(options_.script);
-  if (status == 2) return status;
+  int status = 0;
+  {
+    ScenarioRunner runner(*scene_, step, [this, &bench, step] {
+      bench.Frame(step);
+      RunDeveloperKeys(*scene_);
+    }, std::cout);
+    AddAppVerbs(runner);
+    bench.WatchTaps(runner);
+    status = options_.script.empty() ? ScenarioRunner::ContentFailure("") : runner.RunFile(options_.script);
+    if (status == 2) return status;
+  }
+  // The runner (and its capture of the log, which the game has not) is gone: the frames timed now
+  // are the game's alone.
   bench.TimeFrames(options_.frames >= 0 ? options_.frames : kDefaultBenchFrames, step);
-  if (int late = runner.ContentFailure("--bench: ")) return late;
+  if (int late = ScenarioRunner::ContentFailure("--bench: ")) return late;
   std::cout << bench.Report().dump() << std::endl;
   return status;
 }

@@ -248,7 +248,7 @@ int ScenarioRunner::RunFile(const std::string& path) {
   return RunText(text, path);
 }
 
-int ScenarioRunner::ContentFailure(const std::string& where) const {
+int ScenarioRunner::ContentFailure(const std::string& where) {
   if (engine::ContentFaultCount() == 0) return 0;
   std::cerr << "error: " << where << "the content leaves out something the game needs: "
             << engine::FirstContentFault() << "\n";

@@ -53,7 +53,7 @@ class ScenarioRunner {
   int RunFile(const std::string& path);
   int RunText(const std::string& text, const std::string& name);
   // 2, with an error naming `where` and the fault, once the content caused a fault; else 0.
-  int ContentFailure(const std::string& where) const;
+  static int ContentFailure(const std::string& where);
 
   static std::vector<std::string> Tokenize(const std::string& line, std::string& error);
 

@@ -29,7 +29,12 @@ std::string ToLogString(const std::string& v) { return v; }
 
 std::string FormatPositional(std::string_view format, const std::vector<std::string>& args) {
   std::string out;
-  out.reserve(format.size() + 16);
+  AppendPositional(out, format, args.data(), args.size());
+  return out;
+}
+
+void AppendPositional(std::string& out, std::string_view format, const std::string* args, size_t count) {
+  out.reserve(out.size() + format.size() + 16);
   for (size_t i = 0; i < format.size(); ++i) {
     char c = format[i];
     if (c == '{') {
@@ -38,7 +43,7 @@ std::string FormatPositional(std::string_view format, const std::vector<std::str
         std::string_view inner = format.substr(i + 1, close - i - 1);
         size_t index = 0;
         auto r = std::from_chars(inner.data(), inner.data() + inner.size(), index);
-        if (r.ec == std::errc() && r.ptr == inner.data() + inner.size() && index < args.size()) {
+        if (r.ec == std::errc() && r.ptr == inner.data() + inner.size() && index < count) {
           out += args[index];
           i = close;
           continue;
@@ -47,7 +52,6 @@ std::string FormatPositional(std::string_view format, const std::vector<std::str
     }
     out += c;
   }
-  return out;
 }
 
 namespace {
@@ -84,6 +88,24 @@ void Log::Write(LogLevel level, const std::string& message) {
     auto it = s.sinks.find(id);
     if (it != s.sinks.end()) it->second(level, message);
   }
+}
+
+void Log::WritePositional(LogLevel level, std::string_view format, const std::string* args, size_t count) {
+  // A sink may log in turn: each depth has its own buffer, and deeper ones a fresh string. Never
+  // freed, so that a line logged while the process ends still has its buffer.
+  constexpr size_t kDepths = 4;
+  static std::string* buffers = new std::string[kDepths];
+  static size_t depth = 0;
+  struct Deeper {
+    Deeper() { ++depth; }
+    ~Deeper() { --depth; }
+  };
+  std::string fresh;
+  std::string& out = depth < kDepths ? buffers[depth] : fresh;
+  const Deeper deeper;
+  out.clear();
+  AppendPositional(out, format, args, count);
+  Write(level, out);
 }
 
 void Log::SetEcho(bool echo) { State().echo = echo; }

@@ -35,10 +35,15 @@ std::string ToLogString(const T& v) {
 // Composes "Loaded Chapter: {0}, Level: {1}" from positional arguments. An index with no argument
 // is left as written.
 std::string FormatPositional(std::string_view format, const std::vector<std::string>& args);
+// The same, appended to `out`, from `count` arguments.
+void AppendPositional(std::string& out, std::string_view format, const std::string* args, size_t count);
 
 template <class... A>
 std::string Format(std::string_view format, const A&... args) {
-  return FormatPositional(format, std::vector<std::string>{ToLogString(args)...});
+  const std::string strings[] = {ToLogString(args)..., std::string()};  // never a zero-length array
+  std::string out;
+  AppendPositional(out, format, strings, sizeof...(A));
+  return out;
 }
 
 // The game's log: one line per message on standard error ("info: ", "warning: ", "error: "),
@@ -51,21 +56,31 @@ class Log {
 
   template <class... A>
   static void Info(std::string_view format, const A&... args) {
-    Write(LogLevel::Info, Format(format, args...));
+    Compose(LogLevel::Info, format, args...);
   }
   template <class... A>
   static void Warning(std::string_view format, const A&... args) {
-    Write(LogLevel::Warning, Format(format, args...));
+    Compose(LogLevel::Warning, format, args...);
   }
   template <class... A>
   static void Error(std::string_view format, const A&... args) {
-    Write(LogLevel::Error, Format(format, args...));
+    Compose(LogLevel::Error, format, args...);
   }
 
   // Silences standard error (tests) while captures still receive every line.
   static void SetEcho(bool echo);
   static int AddSink(Sink sink);
   static void RemoveSink(int id);
+
+ private:
+  // The message is composed in a buffer kept from line to line, so that a routine log line
+  // allocates nothing once the buffer is large enough.
+  template <class... A>
+  static void Compose(LogLevel level, std::string_view format, const A&... args) {
+    const std::string strings[] = {ToLogString(args)..., std::string()};
+    WritePositional(level, format, strings, sizeof...(A));
+  }
+  static void WritePositional(LogLevel level, std::string_view format, const std::string* args, size_t count);
 };
 
 // Collects every log line while it lives; tests read `lines`.

@@ -5,6 +5,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/timing/Coroutine.h"
+#include "engine/timing/RoutineFrames.h"
 
 namespace engine {
 
@@ -40,6 +41,8 @@ class Routine {
   struct promise_type {
     RoutineWait wait;
     std::exception_ptr fault;
+    static void* operator new(std::size_t size) { return RoutineFrames::Take(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { RoutineFrames::Give(frame, size); }
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }

@@ -1,5 +1,6 @@
 #include "game/field/TileAdder.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -50,7 +51,9 @@ void TileAdder::ChangeTiles(const std::string& newTileType, int count) {
     return;
   }
   // Before the first deal the field has no grid, so no candidates.
-  std::vector<TileCell> candidates;
+  std::vector<TileCell>& candidates = candidates_;
+  candidates.clear();
+  candidates.reserve(static_cast<size_t>(std::max(0, field->GridWidth())) * static_cast<size_t>(std::max(0, field->GridDepth())));
   for (int x = 0; x < field->GridWidth(); ++x)
     for (int z = 0; z < field->GridDepth(); ++z)
       if (const TileItem* tile = field->TileAt(x, z); tile && tile->GetCurrentType() != newTileType)

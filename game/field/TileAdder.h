@@ -1,9 +1,11 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/content/ClassBuilder.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/field/TileCell.h"
 
 namespace game {
 
@@ -31,6 +33,8 @@ class TileAdder : public engine::Component {
 
  private:
   bool ChangeTileAt(int x, int z, const std::string& newTileType);
+  // Reused by every ChangeTiles, so that a patience tick allocates nothing.
+  std::vector<TileCell> candidates_;
 };
 
 }  // namespace game

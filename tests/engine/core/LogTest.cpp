@@ -60,4 +60,22 @@ TEST(LogTest, CaptureSeesEveryLevelAndNests) {
   }
 }
 
+// Lines are composed in buffers kept from line to line; a sink that logs in turn, however deep,
+// leaves the line it was given whole.
+TEST(LogTest, ASinkThatLogsInTurnLeavesItsLineWhole) {
+  engine::LogCapture log;
+  std::vector<std::string> seen;
+  const int sink = engine::Log::AddSink([&seen](engine::LogLevel, const std::string& text) {
+    if (text.size() < 12) engine::Log::Info("{0}+", text);  // six levels deep, past the kept buffers
+    seen.push_back(text);
+  });
+  engine::Log::Info("{0}", "line");
+  engine::Log::RemoveSink(sink);
+  EXPECT_EQ(seen, (std::vector<std::string>{"line++++++++", "line+++++++", "line++++++", "line+++++", "line++++",
+                                            "line+++", "line++", "line+", "line"}));
+  ASSERT_EQ(log.lines.size(), 9u);
+  EXPECT_EQ(log.lines[8].text, "line++++++++");
+  EXPECT_EQ(log.lines[0].text, "line");
+}
+
 }  // namespace
