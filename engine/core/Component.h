@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
@@ -71,7 +72,9 @@ class Component : public Lifetime {
  private:
   friend class Scene;
   friend class SceneObject;
+  friend class RoutineScheduler;
   SceneObject* owner_ = nullptr;
+  uint32_t routines_ = 0;  // started and not finished: stopping all of none is then nothing to look for
   const ClassInfo* class_ = nullptr;
   bool enabled_ = true;
   bool created_ = false;

@@ -155,10 +155,16 @@ void Scene::RefreshSubtree(SceneObject& o, bool parentActive) {
       for (size_t i = 0; i < o.components_.size(); ++i) RefreshComponent(*o.components_[i]);
     }
   }
-  // Children may be re-parented by callbacks: walk a copy.
-  std::vector<Transform*> children = o.transform.children_;
-  for (Transform* t : children)
+  // Children may be re-parented by callbacks: walk a copy, kept on a stack that deeper calls
+  // grow and shrink above this call's stretch (by index: the stack may move).
+  const size_t from = refreshing_.size();
+  refreshing_.insert(refreshing_.end(), o.transform.children_.begin(), o.transform.children_.end());
+  const size_t to = refreshing_.size();
+  for (size_t i = from; i < to; ++i) {
+    Transform* t = refreshing_[i];
     if (t->Parent() == &o.transform) RefreshSubtree(t->Owner(), o.activeInHierarchy_);
+  }
+  refreshing_.resize(from);
 }
 
 // ---- destruction -----------------------------------------------------------------------------

@@ -119,6 +119,8 @@ class Scene {
   std::vector<SceneObject*> destroyObjects_;
   std::vector<Component*> destroyComponents_;
   std::vector<FrameSystem*> systems_;
+  // Children of the objects being refreshed, each call's own stretch: callbacks may re-parent.
+  std::vector<Transform*> refreshing_;
   RoutineScheduler routines_;
   CallScheduler calls_;
   std::unique_ptr<TweenManager> tweens_;

@@ -10,8 +10,14 @@
 namespace engine {
 
 namespace {
-std::vector<MeshRenderer*>& ActiveRenderers() {
-  static std::vector<MeshRenderer*> list;
+// The active renderers in activation order. A renderer that stops is blanked out where it stood,
+// so that a field's tiles coming and going cost no search; the gaps are closed now and then.
+struct ActiveList {
+  std::vector<MeshRenderer*> renderers;
+  size_t gaps = 0;
+};
+ActiveList& Active() {
+  static ActiveList list;
   return list;
 }
 }  // namespace
@@ -21,18 +27,38 @@ void MeshRenderer::Describe(ClassBuilder<MeshRenderer>& b) {
 }
 
 MeshRenderer::MeshRenderer() = default;
-MeshRenderer::~MeshRenderer() { std::erase(ActiveRenderers(), this); }
+MeshRenderer::~MeshRenderer() { Unlist(); }
 
 void MeshRenderer::OnActivated() {
-  auto& list = ActiveRenderers();
-  if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+  if (listed_ >= 0) return;
+  auto& list = Active();
+  listed_ = static_cast<long>(list.renderers.size());
+  list.renderers.push_back(this);
 }
 
-void MeshRenderer::OnDeactivated() { std::erase(ActiveRenderers(), this); }
+void MeshRenderer::OnDeactivated() { Unlist(); }
+
+void MeshRenderer::Unlist() {
+  if (listed_ < 0) return;
+  auto& list = Active();
+  list.renderers[static_cast<size_t>(listed_)] = nullptr;
+  listed_ = -1;
+  ++list.gaps;
+  // Closed once they are half the list, keeping the order: the cost per renderer stays constant.
+  if (list.gaps * 2 < list.renderers.size()) return;
+  size_t kept = 0;
+  for (MeshRenderer* r : list.renderers)
+    if (r) {
+      r->listed_ = static_cast<long>(kept);
+      list.renderers[kept++] = r;
+    }
+  list.renderers.resize(kept);
+  list.gaps = 0;
+}
 
 void MeshRenderer::CollectActive(const Scene* scene, std::vector<MeshRenderer*>& out) {
-  for (MeshRenderer* r : ActiveRenderers())
-    if (r->GetScene() == scene && r->IsActiveAndEnabled() && !r->IsDestroyed()) out.push_back(r);
+  for (MeshRenderer* r : Active().renderers)
+    if (r && r->GetScene() == scene && r->IsActiveAndEnabled() && !r->IsDestroyed()) out.push_back(r);
 }
 
 Material* MeshRenderer::GetMaterial(int index) {

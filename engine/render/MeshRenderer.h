@@ -47,6 +47,9 @@ class MeshRenderer : public Component {
   void OnDeactivated() override;
 
  private:
+  void Unlist();
+  // Where this renderer stands in the list of active ones; -1 when it is not in it.
+  long listed_ = -1;
   std::vector<std::unique_ptr<Material>> copies_;  // by slot; null where shared
   // Copies swapped out stay alive until the renderer goes, so that a pointer game code took
   // (a running colour tween) never dangles.

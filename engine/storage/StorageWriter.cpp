@@ -68,8 +68,9 @@ StorageWriter::Finished StorageWriter::Write(Job& job) {
 void StorageWriter::Submit(Job job) {
   if (threaded_) {
     Collect();
-    if (Enqueue(job)) {
-      changed_.notify_all();
+    bool wake = false;
+    if (Enqueue(job, wake)) {
+      if (wake) changed_.notify_all();
       return;
     }
   }
@@ -77,8 +78,11 @@ void StorageWriter::Submit(Job job) {
   Report(now);
 }
 
-bool StorageWriter::Enqueue(Job& job) {
+bool StorageWriter::Enqueue(Job& job, bool& wake) {
   std::lock_guard<std::mutex> lock(mutex_);
+  // A writer that is busy or has work queued looks at the queue again by itself: only an idle
+  // one needs waking (which costs a system call on the frame).
+  wake = queue_.empty() && !busy_;
   if (!thread_.joinable()) {
     try {
       thread_ = std::thread([this] { Run(); });

@@ -73,8 +73,8 @@ class StorageWriter {
     std::function<void(const std::string&, const std::string&)> done;
     std::string error, note;
   };
-  // False when no thread can be started.
-  bool Enqueue(Job& job);
+  // False when no thread can be started; `wake` when the thread waits for work.
+  bool Enqueue(Job& job, bool& wake);
   void Run();
   Finished Write(Job& job);
   bool Report(std::vector<Finished>& finished);

@@ -24,6 +24,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
   if (!h) return {};
   uint64_t id = nextId_++;
   entries_.push_back(Entry{id, owner, h});
+  if (owner) ++owner->routines_;
   Resume(entries_.size() - 1);
   return RoutineHandle{id};
 }
@@ -50,6 +51,7 @@ size_t RoutineScheduler::RunningCount() const {
 
 void RoutineScheduler::Finish(Entry& e) {
   e.finished = true;
+  if (e.owner && e.owner->routines_ > 0) --e.owner->routines_;
   if (e.handle) {
     e.handle.destroy();
     e.handle = nullptr;
@@ -69,6 +71,7 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::StopAll(const Component* owner) {
+  if (owner && owner->routines_ == 0) return;  // most components run none: no walk over every routine
   for (size_t i = 0; i < entries_.size(); ++i) {
     Entry& e = entries_[i];
     if (e.owner != owner || e.finished) continue;

@@ -363,6 +363,8 @@ void TweenManager::Compact() {
     float raw = progress;
     if (!Call(e, x, "tween ease", [&] { raw = x.curve(progress); })) return false;
     k = std::isfinite(raw) ? raw : progress;
+  } else if (e.ease == Ease::OutQuad && progress > 0.f && progress < 1.f) {
+    k = progress * (2.f - progress);  // the default ease, spared the call: the same sum as EaseValue's
   } else {
     k = EaseValue(e.ease, progress);
   }
@@ -372,7 +374,11 @@ void TweenManager::Compact() {
                                     {e.to[0], e.to[1], e.to[2], e.to[3]}, k),
          v);
   } else {
-    for (int i = 0; i < 4; ++i) v[i] = e.from[i] + (e.to[i] - e.from[i]) * k;
+    // Written out, so that it compiles to a few straight instructions rather than a loop.
+    v[0] = e.from[0] + (e.to[0] - e.from[0]) * k;
+    v[1] = e.from[1] + (e.to[1] - e.from[1]) * k;
+    v[2] = e.from[2] + (e.to[2] - e.from[2]) * k;
+    v[3] = e.from[3] + (e.to[3] - e.from[3]) * k;
   }
   return Write(e, x, v);
 }
@@ -382,11 +388,15 @@ void TweenManager::Step(float deltaTime) {
   const float dt = std::isfinite(deltaTime) && deltaTime > 0.f ? deltaTime : 0.f;
   stepping_ = true;
   BeginBusy();
+  // Targets are looked at only when something ended since every tween last was: at rest nothing
+  // does, and the walk stays on the tweens' own memory.
+  const uint64_t endings = Lifetime::Endings();
+  const bool lookAll = endings != targetsCheckedAt_;
   const size_t n = entries_.size();
   for (size_t i = 0; i < n; ++i) {
     Entry& e = entries_[i];
     if (e.state == State::Dead) continue;
-    if (e.hasTarget && e.life.expired()) {
+    if (e.hasTarget && (lookAll || Lifetime::Endings() != endings) && e.life.expired()) {
       Drop(e);  // died with its target
       continue;
     }
@@ -406,6 +416,8 @@ void TweenManager::Step(float deltaTime) {
     }
     Advance(e, x);
   }
+  // Ends during the walk may have passed earlier tweens by: then the next step looks at all.
+  if (Lifetime::Endings() == endings) targetsCheckedAt_ = endings;
   stepping_ = false;
   EndBusy();
 }

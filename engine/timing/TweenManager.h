@@ -157,6 +157,7 @@ class TweenManager : public Lifetime {
   int busy_ = 0;
   size_t deadCount_ = 0;  // ended tweens still in the lists
   bool stepping_ = false;
+  uint64_t targetsCheckedAt_ = 0;  // Lifetime::Endings() when every tween's target was last looked at
 };
 
 }  // namespace engine

@@ -72,8 +72,18 @@ UiSpace Canvas::RootSpace() const {
 
 Matrix4x4 Canvas::LayerToWorld() const {
   Vector2 min = RootRect().Min();
-  return GetTransform().LocalToWorldMatrix() *
-         Matrix4x4::TRS({min.x, min.y, 0.f}, Quaternion::Identity(), Vector3::One());
+  return GetTransform().LocalToWorld() * Matrix4x4::TRS({min.x, min.y, 0.f}, Quaternion::Identity(), Vector3::One());
+}
+
+const Matrix4x4& Canvas::WorldToLayer() const {
+  const uint64_t stamp = GetTransform().WorldStamp();
+  const UiBounds rect = RootRect();
+  if (stamp != inverseStamp_ || !Mathf::SameBits(rect, inverseRect_)) {
+    inverse_ = LayerToWorld().Inverse();
+    inverseStamp_ = stamp;
+    inverseRect_ = rect;
+  }
+  return inverse_;
 }
 
 void Canvas::ForceUpdateAll() {

@@ -45,8 +45,10 @@ class Canvas : public Component {
   // Root units to layer units: screen pixels for a screen canvas, canvas units from the lower-left
   // corner for a world canvas.
   UiSpace RootSpace() const;
-  // World canvases: layer units to world space.
+  // World canvases: layer units to world space, and back (kept until the pose or the rectangle
+  // changes).
   Matrix4x4 LayerToWorld() const;
+  const Matrix4x4& WorldToLayer() const;
 
   // Canvases active now, in activation order (all scenes).
   static const std::vector<Canvas*>& Active();
@@ -64,6 +66,10 @@ class Canvas : public Component {
   // IsRoot as of this hierarchy version (Scene::HierarchyVersion).
   mutable uint64_t rootVersion_ = 0;
   mutable bool root_ = true;
+  // WorldToLayer as of a world stamp (Transform::WorldStamp) and root rectangle.
+  mutable uint64_t inverseStamp_ = 0;
+  mutable UiBounds inverseRect_;
+  mutable Matrix4x4 inverse_;
 };
 
 }  // namespace engine

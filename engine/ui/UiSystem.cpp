@@ -95,6 +95,9 @@ void UiSystem::UpdateLayout() { LayoutGroup::UpdateAll(scene_); }
 
 void UiSystem::CollectCanvases(bool forDrawing, const Vector2* probe) {
   canvases_.clear();
+  // One camera and one ray for every world canvas the probe meets.
+  Camera* cam = probe ? Camera::MainOf(&scene_) : nullptr;
+  const Ray ray = cam ? cam->ScreenPointToRay(*probe) : Ray{};
   const auto& all = Canvas::Active();
   for (size_t i = 0; i < all.size(); ++i) {
     Canvas* c = all[i];
@@ -103,7 +106,7 @@ void UiSystem::CollectCanvases(bool forDrawing, const Vector2* probe) {
     if (probe) {
       if (c->mode == CanvasMode::Screen)
         e.point = *probe;
-      else if (!LayerPointOf(*c, *probe, e.point, e.distance))
+      else if (!cam || !LayerPointOf(*c, ray, e.point, e.distance))
         continue;
     }
     canvases_.push_back(e);
@@ -129,13 +132,10 @@ void UiSystem::CollectCanvases(bool forDrawing, const Vector2* probe) {
   }
 }
 
-bool UiSystem::LayerPointOf(const Canvas& canvas, Vector2 screen, Vector2& out, float& distance) const {
-  Camera* cam = Camera::MainOf(&scene_);
-  if (!cam) return false;
+bool UiSystem::LayerPointOf(const Canvas& canvas, const Ray& ray, Vector2& out, float& distance) const {
   Vector3 s = canvas.GetTransform().LossyScale();
   if (s.x == 0.f || s.y == 0.f || s.z == 0.f) return false;
-  Ray ray = cam->ScreenPointToRay(screen);
-  Matrix4x4 inv = canvas.LayerToWorld().Inverse();
+  const Matrix4x4& inv = canvas.WorldToLayer();
   Vector3 o = inv.MultiplyPoint3x4(ray.origin);
   Vector3 d = inv.MultiplyVector(ray.direction);
   if (std::fabs(d.z) < 1e-9f) return false;

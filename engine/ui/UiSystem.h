@@ -6,6 +6,7 @@
 #include "engine/core/FrameSystem.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Vector2.h"
+#include "engine/render/Ray.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {
@@ -109,7 +110,7 @@ class UiSystem : public FrameSystem {
   };
   float DragThreshold() const;
   void CollectCanvases(bool forDrawing, const Vector2* probe);
-  bool LayerPointOf(const Canvas& canvas, Vector2 screen, Vector2& out, float& distance) const;
+  bool LayerPointOf(const Canvas& canvas, const Ray& ray, Vector2& out, float& distance) const;
   UiGraphic* Probe(Vector2 screen, std::vector<UiGraphic*>* all);
   void SendPointerPress(SceneObject& object);
   void EndDrag(Vector2 screen, bool notify);
