@@ -160,8 +160,9 @@ class ClassBuilder {
   ClassInfo& info_;
 };
 
+// Out of line, so that ClassInfoOf, which every lookup by type asks, stays small enough to inline.
 template <class T>
-ClassInfo BuildClassInfo() {
+[[gnu::noinline]] ClassInfo BuildClassInfo() {
   ClassInfo info;
   info.name = typeid(T).name();
   info.isComponent = std::is_base_of_v<Component, T>;
