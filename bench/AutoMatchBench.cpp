@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "app/AllocationCounter.h"
 #include "engine/content/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -124,9 +124,9 @@ void BM_GridPress(benchmark::State& state) {
   int presses = 0;
   for (auto _ : state) {
     game::AutoTile* tile = level.RandomTile(size);
-    const uint64_t before = bench_support::AllocationCount();
+    const uint64_t before = app::AllocationCount();
     level.grid->OnTileClicked(tile);
-    allocations += bench_support::AllocationCount() - before;
+    allocations += app::AllocationCount() - before;
     if (++presses % 10 == 0) {
       state.PauseTiming();
       level.Frames(kPressFrames);
@@ -143,13 +143,13 @@ BENCHMARK(BM_GridPress)->Arg(8)->Arg(16);
 void BM_GridPressThroughRefill(benchmark::State& state) {
   const int size = static_cast<int>(state.range(0));
   GridLevel level(size);
-  const uint64_t before = bench_support::AllocationCount();
+  const uint64_t before = app::AllocationCount();
   for (auto _ : state) {
     level.grid->OnTileClicked(level.RandomTile(size));
     level.Frames(kPressFrames);
   }
   state.counters["allocs/press"] = benchmark::Counter(
-      static_cast<double>(bench_support::AllocationCount() - before) / static_cast<double>(state.iterations()));
+      static_cast<double>(app::AllocationCount() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_GridPressThroughRefill)->Arg(8)->Arg(16)->Unit(benchmark::kMicrosecond);
 
@@ -169,9 +169,9 @@ void BM_GridFrameThreeRefills(benchmark::State& state) {
       frame = 0;
       state.ResumeTiming();
     }
-    const uint64_t before = bench_support::AllocationCount();
+    const uint64_t before = app::AllocationCount();
     level.scene.Frame(kStep);
-    allocations += bench_support::AllocationCount() - before;
+    allocations += app::AllocationCount() - before;
     ++frame;
   }
   state.counters["allocs/frame"] =
@@ -182,10 +182,10 @@ BENCHMARK(BM_GridFrameThreeRefills);
 // A frame of a built grid at rest, for the floor the refills stand on.
 void BM_GridFrameAtRest(benchmark::State& state) {
   GridLevel level(10);
-  const uint64_t before = bench_support::AllocationCount();
+  const uint64_t before = app::AllocationCount();
   for (auto _ : state) level.scene.Frame(kStep);
   state.counters["allocs/frame"] = benchmark::Counter(
-      static_cast<double>(bench_support::AllocationCount() - before) / static_cast<double>(state.iterations()));
+      static_cast<double>(app::AllocationCount() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_GridFrameAtRest);
 

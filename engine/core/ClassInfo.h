@@ -64,13 +64,25 @@ struct ClassInfo {
 
   const MethodInfo* FindMethod(std::string_view method) const;
   const FieldInfo* FindField(std::string_view field) const;
-  // This class or one derived from it.
+  // This class or one derived from it, as the reflected classes declare it (content's lookups
+  // by name).
   bool IsA(const ClassInfo* other) const {
     return other && other->depth <= depth && ancestry[other->depth] == other->id;
+  }
+  // What lookups by type (ComponentAs) found out about instances of this class, by the other
+  // class's id: 0 not asked yet, 1 not one, 2 one. Asked once by the language's own test, then
+  // read, so that it holds also for C++ bases that declare no reflection. Main thread only.
+  uint8_t KnownDerivation(uint32_t otherId) const { return otherId < derivations_.size() ? derivations_[otherId] : 0; }
+  void LearnDerivation(uint32_t otherId, bool derives) const {
+    if (otherId >= derivations_.size()) derivations_.resize(otherId + 1, 0);
+    derivations_[otherId] = derives ? 2 : 1;
   }
   bool IsA(std::string_view otherName) const;
   // Gives the class its id and ancestry once its base is known (by ClassBuilder).
   void SetUpAncestry();
+
+ private:
+  mutable std::vector<uint8_t> derivations_;
 };
 
 // Classes that content may name, by name.

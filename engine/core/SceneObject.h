@@ -13,15 +13,27 @@ namespace engine {
 
 class Scene;
 
-// `c` as a T when its class is T or one derived from it, else null. For component classes this
-// reads the reflected ancestry (one comparison); for other types (interfaces such as
+// `c` as a T when its class is T or one derived from it, else null. For component classes the
+// answer is kept by class id (ClassInfo::KnownDerivation): the language's own test runs once per
+// pair of classes, after that it is a comparison and a read; for other types (interfaces such as
 // UiDragHandler) it is dynamic_cast.
 template <class T>
 T* ComponentAs(Component* c) {
   if constexpr (std::is_same_v<std::remove_const_t<T>, Component>) {
     return c;
   } else if constexpr (std::is_base_of_v<Component, T>) {
-    return c && c->Class().IsA(&ClassInfoOf<std::remove_const_t<T>>()) ? static_cast<T*>(c) : nullptr;
+    if (!c) return nullptr;
+    const ClassInfo& wanted = ClassInfoOf<std::remove_const_t<T>>();
+    const ClassInfo& own = c->Class();
+    if (&own == &wanted) return static_cast<T*>(c);
+    switch (own.KnownDerivation(wanted.id)) {
+      case 1: return nullptr;
+      case 2: return static_cast<T*>(c);
+      default: break;
+    }
+    T* t = dynamic_cast<T*>(c);
+    own.LearnDerivation(wanted.id, t != nullptr);
+    return t;
   } else {
     return dynamic_cast<T*>(c);
   }

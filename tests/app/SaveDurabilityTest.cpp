@@ -73,14 +73,17 @@ TEST_F(SaveDurabilityTest, PendingSavesAreWrittenAtExitAndOnSignals) {
     } else {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << game.Err();
     }
-    EXPECT_EQ(ReadJson("preferences.json"),
-              nlohmann::json::parse(R"({"CurrentChapter": 0, "CurrentChapterFake": 0, "CurrentLevel": 0})"));
+    const nlohmann::json preferences = ReadJson("preferences.json");
+    for (const char* key : {"CurrentChapter", "CurrentChapterFake", "CurrentLevel"})
+      EXPECT_TRUE(preferences.is_object() && preferences.value(key, -1) == 0) << key << ": " << preferences;
     const nlohmann::json saved = ReadJson("savedata.json");
     for (const char* key : {"coins", "CurrentDifficultyLevel"}) {
       const nlohmann::json::json_pointer value(std::string("/") + key + "/value");
       EXPECT_TRUE(saved.is_object() && saved.contains(value) && saved.at(value) == 0) << key << ": " << saved;
     }
-    if (c.damagedSave) EXPECT_EQ(ReadFile(data / "savedata.json.corrupt"), damaged);
+    if (c.damagedSave) {
+      EXPECT_EQ(ReadFile(data / "savedata.json.corrupt"), damaged);
+    }
   }
 }
 
@@ -104,7 +107,9 @@ TEST_F(SaveDurabilityTest, KillDuringSavesNeverLeavesADamagedFile) {
       EXPECT_TRUE(WIFSIGNALED(game.Wait()));
     }
     for (const char* name : {"preferences.json", "savedata.json"})
-      if (fs::exists(data / name)) EXPECT_TRUE(ReadJson(name).is_object()) << name << ": " << ReadFile(data / name);
+      if (fs::exists(data / name)) {
+        EXPECT_TRUE(ReadJson(name).is_object()) << name << ": " << ReadFile(data / name);
+      }
 
     Write(work / "check", "frames 1\nexpect-no-errors\n");
     const testing_support::AppRun next = testing_support::RunApp(

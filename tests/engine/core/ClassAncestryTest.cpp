@@ -45,8 +45,12 @@ TEST(ClassAncestryTest, TheAncestryOfEveryRegisteredComponentAgreesWithTheLangua
   EXPECT_GT(made, 20);
 }
 
-// Ids are distinct; the typed lookups find bases, skip strangers and still reach interfaces that
-// are not components.
+// A component base that declares no reflection of its own, and a class under it.
+struct PlainBase : engine::Component {};
+struct UnderPlainBase : PlainBase {};
+
+// Ids are distinct; the typed lookups find bases (also those without reflection), skip strangers,
+// and still reach interfaces that are not components.
 TEST(ClassAncestryTest, TypedLookupsFindBasesAndInterfaces) {
   Scene scene(false);
   SceneObject& o = scene.CreateObject("Panel");
@@ -63,6 +67,13 @@ TEST(ClassAncestryTest, TypedLookupsFindBasesAndInterfaces) {
   EXPECT_EQ(o.GetComponent<Collider>(), nullptr);
   EXPECT_EQ(o.GetComponent<UiDragHandler>(), &scroll);
   EXPECT_EQ(o.GetComponents<UiGraphic>(), std::vector<UiGraphic*>{&image});
+  for (int twice = 0; twice < 2; ++twice) {  // asked, then known
+    SCOPED_TRACE(twice);
+    EXPECT_EQ(o.GetComponent<PlainBase>(), nullptr);
+    auto& under = scene.CreateObject("Under").AddComponent<UnderPlainBase>();
+    EXPECT_EQ(under.Owner().GetComponent<PlainBase>(), &under);
+    EXPECT_EQ(under.Owner().GetComponent<UiRect>(), nullptr);
+  }
   auto& box = scene.CreateObject("Box", &o.transform).AddComponent<BoxCollider>();
   EXPECT_EQ(o.GetComponentInChildren<Collider>(), &box);
   EXPECT_EQ(box.Owner().GetComponentInParent<UiRect>(), &rect);

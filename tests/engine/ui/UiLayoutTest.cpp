@@ -159,7 +159,9 @@ TEST_F(UiLayoutTest, AGroupRearrangesWhenAnythingItReadsChanged) {
     SCOPED_TRACE(c.label);
     c.apply();
     Frames(1);
-    if (!b.IsDestroyed()) EXPECT_EQ(InParent(b), c.b);
+    if (!b.IsDestroyed()) {
+      EXPECT_EQ(InParent(b), c.b);
+    }
   }
   EXPECT_EQ(InParent(a), (UiBounds{-200, 300, -100, 400}));  // alone at the top again
 }
