@@ -153,16 +153,15 @@ TEST_F(UiLayoutTest, AGroupRearrangesWhenAnythingItReadsChanged) {
       {"a child switched off", [&] { a.SetActive(false); }, {-200, 320, -100, 400}},
       {"a child's place changed by hand", [&] { RectOf(b).anchoredPosition = {0, 0}; }, {-200, 320, -100, 400}},
       {"a child moved first", [&] { a.SetActive(true), b.transform.SetAsFirstSibling(); }, {-200, 320, -100, 400}},
-      {"a child removed", [&] { scene.Destroy(b); }, {-200, 320, -100, 400}},
   };
   for (const Change& c : changes) {
     SCOPED_TRACE(c.label);
     c.apply();
     Frames(1);
-    if (!b.IsDestroyed()) {
-      EXPECT_EQ(InParent(b), c.b);
-    }
+    EXPECT_EQ(InParent(b), c.b);
   }
+  scene.Destroy(b);  // a child removed
+  Frames(1);
   EXPECT_EQ(InParent(a), (UiBounds{-200, 300, -100, 400}));  // alone at the top again
 }
 
