@@ -12,7 +12,10 @@
 #include "game/economy/BonusButton.h"
 #include "game/economy/BonusButtonCooldownManager.h"
 #include "game/economy/BonusButtonManager.h"
+#include "game/economy/BonusButtonShop.h"
 #include "game/economy/BonusConfig.h"
+#include "game/economy/BonusNotification.h"
+#include "game/economy/BonusShopManager.h"
 #include "game/economy/BonusTimerBack.h"
 #include "game/economy/ButtonLayoutManager.h"
 #include "game/economy/CardComponent.h"
@@ -47,10 +50,13 @@
 #include "game/field/TileTypeSwapper.h"
 #include "game/progress/AnimationEvent.h"
 #include "game/progress/Billboard.h"
+#include "game/progress/ChapterListManager.h"
 #include "game/progress/ChapterPopup.h"
 #include "game/progress/DifficultyManager.h"
+#include "game/progress/DoorSegment.h"
 #include "game/progress/GameController.h"
 #include "game/progress/LevelConfig.h"
+#include "game/progress/ObjectRotator.h"
 #include "game/progress/TutorialManager.h"
 #include "game/progress/VillainInfo.h"
 #include "game/progress/VillainsProgress.h"
@@ -87,6 +93,9 @@ void RegisterGameClasses() {
   RegisterClass<VillainInfo>();
   RegisterClass<AnimationEvent>();
   RegisterClass<Billboard>();
+  RegisterClass<ObjectRotator>();
+  RegisterClass<ChapterListManager>();
+  RegisterClass<DoorSegment>();
   // Tile field and locks.
   RegisterClass<TileFieldGenerator>();
   RegisterClass<LockRegistry>();
@@ -146,6 +155,9 @@ void RegisterGameClasses() {
   RegisterClass<TileTypeChanger>();
   RegisterClass<BonusTimerBack>();
   RegisterClass<CardComponent>();
+  RegisterClass<BonusShopManager>();
+  RegisterClass<BonusButtonShop>();
+  RegisterClass<BonusNotification>();
   // The auto-match grid.
   RegisterClass<AutoMatchGridManager>();
   RegisterClass<AutoTile>();

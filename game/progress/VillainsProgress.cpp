@@ -16,7 +16,6 @@
 #include "engine/ui/UiLabel.h"
 #include "engine/ui/UiRect.h"
 #include "game/progress/GameController.h"
-#include "game/rescue/PatienceManager.h"
 
 namespace game {
 
@@ -82,14 +81,14 @@ void VillainsProgress::ShowVillainsProgress() {
   villainsProgressPopup->SetActive(true);
   GameController& hub = *GameController::Instance;
   currentChapterIndex = hub.currentChapterIndex;
-  hub.patienceManager->PausePatience();
+  patienceHold_.Take();
   UpdateVillainInfos();
   if (currentChapterIndex >= 0 && currentChapterIndex < static_cast<int>(villainInfos.size())) ScrollToCurrentChapter();
 }
 
 void VillainsProgress::HideVillainsProgress() {
   villainsProgressPopup->SetActive(false);
-  GameController::Instance->patienceManager->ResumePatience();
+  patienceHold_.Release();
 }
 
 void VillainsProgress::ScrollToCurrentChapter() {

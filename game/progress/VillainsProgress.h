@@ -7,6 +7,7 @@
 #include "engine/core/Ref.h"
 #include "game/progress/LevelConfig.h"
 #include "game/progress/VillainInfo.h"
+#include "game/rescue/PatienceHold.h"
 
 namespace engine {
 class SceneObject;
@@ -51,6 +52,8 @@ class VillainsProgress : public engine::Component {
   void ScrollToCurrentChapter();
   // Logs the error for an index outside the catalogue.
   bool CheckChapterIndex(int chapterIndex) const;
+
+  PatienceHold patienceHold_;
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -66,11 +67,14 @@ void PatienceManager::IncreasePatience(float amount) {
 
 // Popups pause and resume the timer in scenes that show no patience group too.
 void PatienceManager::PausePatience() {
+  if (pauseCount < std::numeric_limits<int>::max()) ++pauseCount;
   isPaused = true;
   if (engine::SceneObject* info = patienceInfo.Get()) info->SetActive(false);
 }
 
 void PatienceManager::ResumePatience() {
+  if (pauseCount > 0) --pauseCount;
+  if (pauseCount > 0) return;
   isPaused = false;
   if (engine::SceneObject* info = patienceInfo.Get()) info->SetActive(true);
 }
@@ -102,6 +106,7 @@ void PatienceManager::DumpState(nlohmann::json& out) const {
   out["currentPatience"] = currentPatience;
   out["maxPatience"] = maxPatience;
   out["isPaused"] = isPaused;
+  out["pauseCount"] = pauseCount;
 }
 
 }  // namespace game

@@ -36,11 +36,17 @@ class PatienceManager : public engine::Component {
   float currentPatience = 0;
   bool isPaused = false;
   engine::Event<> OnMaxPatienceReached;
+  // The popups open now that hold the timer (the shop, the villains list, the chapter-start
+  // cards may be up together): it runs again only when the last of them resumes it.
+  int pauseCount = 0;
 
   // Restarts the timer empty with that maximum; the pause flag is left as it is.
   void InitializePatience(float maxPatienceValue);
   void IncreasePatience(float amount);
+  // One more holder; each pause wants its own resume.
   void PausePatience();
+  // One holder fewer; the timer runs (and its HUD group shows) once none is left. A resume with
+  // none held runs the timer all the same, as one after TogglePause would.
   void ResumePatience();
   void ResetPatience();
   bool IsPatientEnough() const { return maxPatience <= currentPatience; }

@@ -111,4 +111,28 @@ TEST_F(PatienceManagerTest, MaximumZeroIsFullOnEveryFrame) {
   }
 }
 
+// The shop, the villains list and the chapter-start cards may be open together: the timer runs
+// again, and its HUD group shows, only when the last of them closes. A stray resume never makes
+// a later pause count for nothing.
+TEST_F(PatienceManagerTest, PausesAreCountedUntilTheLastPopupCloses) {
+  patience->InitializePatience(10);
+  patience->PausePatience();  // the shop
+  patience->PausePatience();  // the villains list over it
+  patience->ResumePatience();  // the list closes, the shop is still up
+  Seconds(1);
+  EXPECT_TRUE(patience->IsPaused());
+  EXPECT_FALSE(info->ActiveSelf());
+  EXPECT_FLOAT_EQ(patience->currentPatience, 0.f);
+  patience->ResumePatience();
+  EXPECT_FALSE(patience->IsPaused());
+  EXPECT_TRUE(info->ActiveSelf());
+  patience->ResumePatience();  // nothing held: the count stays at 0
+  EXPECT_EQ(patience->pauseCount, 0);
+  patience->PausePatience();
+  EXPECT_TRUE(patience->IsPaused());
+  patience->ResumePatience();
+  Seconds(1);
+  EXPECT_NEAR(patience->currentPatience, 1.f, 0.01f);
+}
+
 }  // namespace
