@@ -2,7 +2,9 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <mutex>
@@ -18,6 +20,7 @@
 #include "engine/content/ContentError.h"
 #include "engine/content/SceneFile.h"
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -153,6 +156,29 @@ void GameApp::AddAppVerbs(ScenarioRunner& runner) {
       return "pointer needs X Y in screen pixels";
     }
     engine::UiSystem::InjectTap(x, y);
+    runner.Frames(1);
+    return "";
+  });
+  // A finger down at X1 Y1, moved in a straight line to X2 Y2 over SECONDS (one move a frame),
+  // then lifted there: the press, moves and release the window feeds in, one frame each.
+  runner.AddVerb("drag", [&runner](const std::vector<std::string>& a) -> std::string {
+    const char* usage = "drag needs X1 Y1 X2 Y2 in screen pixels and SECONDS (0 to 60)";
+    double v[5] = {};
+    if (a.size() != 5) return usage;
+    for (size_t i = 0; i < 5; ++i)
+      if (!engine::NumberText::Parse(a[i], v[i]) || !std::isfinite(v[i]) || std::fabs(v[i]) > 1e6) return usage;
+    if (v[4] < 0 || v[4] > 60) return usage;
+    const auto x1 = static_cast<float>(v[0]), y1 = static_cast<float>(v[1]);
+    const auto x2 = static_cast<float>(v[2]), y2 = static_cast<float>(v[3]);
+    const int moves = std::max(1, static_cast<int>(std::lround(v[4] / engine::Time::kDefaultFixedStep)));
+    engine::Input::InjectPointerPress(x1, y1);
+    runner.Frames(1);
+    for (int i = 1; i <= moves; ++i) {
+      const float t = static_cast<float>(i) / static_cast<float>(moves);
+      engine::Input::InjectPointerMove(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t);
+      runner.Frames(1);
+    }
+    engine::Input::InjectPointerRelease(x2, y2);
     runner.Frames(1);
     return "";
   });

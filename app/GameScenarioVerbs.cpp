@@ -23,17 +23,22 @@
 #include "game/economy/BonusAvailabilityManager.h"
 #include "game/economy/BonusButtonCooldownManager.h"
 #include "game/economy/BonusButtonManager.h"
+#include "game/economy/BonusNotification.h"
+#include "game/economy/BonusShopManager.h"
 #include "game/economy/Coins.h"
 #include "game/field/FlyTilePool.h"
 #include "game/field/LockRegistry.h"
 #include "game/field/TileFieldGenerator.h"
 #include "game/field/TileItem.h"
+#include "game/progress/ChapterListManager.h"
 #include "game/progress/GameController.h"
+#include "game/progress/ObjectRotator.h"
 #include "game/progress/TutorialManager.h"
 #include "game/rescue/Hammer.h"
 #include "game/rescue/HammerHit.h"
 #include "game/rescue/HammerRoom.h"
 #include "game/rescue/HumanManager.h"
+#include "game/rescue/PatienceManager.h"
 
 namespace app {
 
@@ -277,6 +282,36 @@ nlohmann::json BonusSection() {
   return out;
 }
 
+// The bonus shop: whether it is open, its entries in order (title, count and price texts, mark,
+// scale), every bonus's quantity, the badge, and whether the villain's patience waits.
+nlohmann::json ShopSection() {
+  nlohmann::json out = nlohmann::json::object();
+  const engine::Scene* scene = engine::Scene::Current();
+  const game::BonusShopManager* shop = scene ? scene->FindObjectByType<game::BonusShopManager>(true) : nullptr;
+  if (!shop) return out;
+  shop->DumpState(out);
+  if (const game::BonusNotification* badge = scene->FindObjectByType<game::BonusNotification>(true))
+    badge->DumpState(out);
+  if (const game::GameController* hub = game::GameController::Instance.Get())
+    if (const game::PatienceManager* patience = hub->patienceManager.Get()) out["patiencePaused"] = patience->IsPaused();
+  return out;
+}
+
+// The chapter drum: whether it shows, its angle, velocity and reported step, the chapter facing
+// the player, the button's text and whether it can be pressed, and each door's state.
+nlohmann::json DrumSection() {
+  nlohmann::json out = nlohmann::json::object();
+  const engine::Scene* scene = engine::Scene::Current();
+  const game::ChapterListManager* list = scene ? scene->FindObjectByType<game::ChapterListManager>(true) : nullptr;
+  if (!list) return out;
+  list->DumpState(out);
+  if (const game::ObjectRotator* rotator = list->objectRotator.Get()) {
+    out["shown"] = rotator->Owner().ActiveInHierarchy();
+    rotator->DumpState(out);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string CellOnScreen(engine::Scene& scene, int x, int z, engine::Vector2& out) {
@@ -304,6 +339,8 @@ void AddGameSections() {
   StateDump::AddSection("rescue", RescueSection);
   StateDump::AddSection("coins", CoinsSection);
   StateDump::AddSection("bonus", BonusSection);
+  StateDump::AddSection("shop", ShopSection);
+  StateDump::AddSection("drum", DrumSection);
   StateDump::AddSection("hints", [] {
     nlohmann::json out = nlohmann::json::object();
     if (const game::GameController* hub = game::GameController::Instance.Get())

@@ -113,6 +113,8 @@ void BonusShopManager::CreateAllBonusButtons() {
 
 void BonusShopManager::CreateBonusButton(const BonusParameters& bonus) {
   engine::SceneObject& copy = engine::Spawn(*bonusButtonPrefab, container.Get());
+  // Distinct names, so that an entry can be reached by its path.
+  copy.name += "_" + std::to_string(bonusButtons.size());
   BonusButtonShop* entry = copy.GetComponent<BonusButtonShop>();
   if (!entry) return;
   if (engine::UiImage* picture = entry->preview.Get()) picture->sprite = bonus.preview;
@@ -199,9 +201,14 @@ void BonusShopManager::DumpState(nlohmann::json& out) const {
     entries.push_back(std::move(e));
   }
   out["entries"] = std::move(entries);
-  nlohmann::json quantities = nlohmann::json::object();
+  // In catalogue order, beside the titles: a title may hold spaces, which a script's pointer cannot.
+  nlohmann::json titles = nlohmann::json::array(), quantities = nlohmann::json::array();
   if (bonusConfig)
-    for (const BonusParameters& bonus : bonusConfig->Bonuses()) quantities[bonus.title] = bonus.quantity;
+    for (const BonusParameters& bonus : bonusConfig->Bonuses()) {
+      titles.push_back(bonus.title);
+      quantities.push_back(bonus.quantity);
+    }
+  out["titles"] = std::move(titles);
   out["quantities"] = std::move(quantities);
 }
 

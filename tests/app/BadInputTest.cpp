@@ -78,6 +78,14 @@ std::vector<SaveCase> SaveCases() {
       {"CurrentChapterFake", true, INT_MAX, "/progress/currentChapterIndexFake", 0, INT_MAX - 1, false},
       {"CurrentDifficultyLevel", false, 50, "/progress/difficultyIndex", 0, 49, false},
       {"coins", false, -1, "/economy/targetCoins", 0, INT_MAX, true},
+      // The shop's quantities, one key per title of the catalogue, in its order.
+      {"BonusQuantity_Add Colour", false, -1, "/shop/quantities/0", 0, INT_MAX, true},
+      {"BonusQuantity_Fly Colour", false, -1, "/shop/quantities/1", 0, INT_MAX, true},
+      {"BonusQuantity_Clear Colour", false, -1, "/shop/quantities/2", 0, INT_MAX, true},
+      {"BonusQuantity_Shuffle", false, -1, "/shop/quantities/3", 0, INT_MAX, true},
+      {"BonusQuantity_Sort", false, -1, "/shop/quantities/4", 0, INT_MAX, true},
+      {"BonusQuantity_Swap Colour", false, -1, "/shop/quantities/5", 0, INT_MAX, true},
+      {"BonusQuantity_Time Back", false, -1, "/shop/quantities/6", 0, INT_MAX, true},
   };
   // A hint's flag is 1 once shown; any other value reads as not shown, with a warning.
   for (long long v : {static_cast<long long>(INT_MIN), -1LL, 2LL, static_cast<long long>(INT_MAX)})

@@ -2,7 +2,9 @@
 #include <utility>
 
 #include "engine/platform/Screen.h"
+#include "game/economy/Coins.h"
 #include "game/field/TileFieldGenerator.h"
+#include "game/progress/GameController.h"
 #include "support/MainSceneScreenshotFixture.h"
 
 namespace {
@@ -11,12 +13,16 @@ class ProgressScreenshotTest : public testing_support::MainSceneScreenshotFixtur
  protected:
   ProgressScreenshotTest() : MainSceneScreenshotFixture("game/progress") {}
 
-  // Play on the first level's card, the slide-in, then three taps 0.3 s apart: keys in the air,
-  // the hammers' timers part filled.
-  void PlayAndTapThrice() {
+  // Play on the card, the 0.5 s delay and the slide-in.
+  void Play() {
     Seconds(0.1f);
     Press("Canvas/ChapterCard/Card/Panel/PlayButton");
     Seconds(1.6f);
+  }
+  // Play on the first level's card, the slide-in, then three taps 0.3 s apart: keys in the air,
+  // the hammers' timers part filled.
+  void PlayAndTapThrice() {
+    Play();
     for (auto [x, z] : {std::pair{1, 0}, std::pair{4, 3}, std::pair{6, 1}}) {
       game::TileFieldGenerator::instance->HandleTileClick(x, z);
       Seconds(0.3f);
@@ -32,9 +38,7 @@ TEST_F(ProgressScreenshotTest, ChapterCardOfTheFirstLaunch) {
 
 // Play, the 0.5 s delay, the slide-in and the floors' change to the chapter's colours.
 TEST_F(ProgressScreenshotTest, LevelAfterItsSlideIn) {
-  Seconds(0.1f);
-  Press("Canvas/ChapterCard/Card/Panel/PlayButton");
-  Seconds(1.6f);
+  Play();
   CompareWithReference("level_slid_in");
 }
 
@@ -46,9 +50,7 @@ TEST_F(ProgressScreenshotTest, HammerLevelInPlay) {
 
 // The first level won by tapping the groups its locks want: the level-up label over the room.
 TEST_F(ProgressScreenshotTest, LevelWonByTapping) {
-  Seconds(0.1f);
-  Press("Canvas/ChapterCard/Card/Panel/PlayButton");
-  Seconds(1.6f);
+  Play();
   const std::pair<int, int> taps[] = {{5, 1}, {2, 4}, {0, 0}, {7, 4}, {6, 0}, {6, 2}, {3, 0}, {7, 0}, {0, 1}, {0, 6}, {5, 5}, {7, 3}, {5, 3}, {3, 0}, {6, 4}, {1, 0}};
   for (auto [x, z] : taps) {
     game::TileFieldGenerator::instance->HandleTileClick(x, z);
@@ -75,6 +77,42 @@ TEST_P(AspectScreenshotTest, LevelInPlay) {
   PlayAndTapThrice();
   Seconds(2.5f);
   CompareWithReference(std::string("level_in_play_") + size.name, size.width, size.height);
+}
+
+// The chapter drum in the second chapter after a swipe to the right has turned it back to the
+// first, finished chapter: the doors stand in the window between the title and the button, which
+// reads "REPLAY"; nothing of the game shows through.
+TEST_P(AspectScreenshotTest, ChapterDrum) {
+  const ScreenSize size = GetParam();
+  engine::Screen::SetSize(size.width, size.height);
+  Play();
+  scene_->Find("GameController")->GetComponent<game::GameController>()->LoadNextChapterFromInspector();
+  Seconds(2.9f);
+  Play();
+  Press("Canvas/ChaptersButton");
+  const float y = static_cast<float>(size.height) * 0.5f;
+  engine::Input::InjectPointerPress(200, y);
+  Frames(1);
+  for (int i = 1; i <= 36; ++i) {
+    engine::Input::InjectPointerMove(200.f + 300.f * static_cast<float>(i) / 36.f, y);
+    Frames(1);
+  }
+  engine::Input::InjectPointerRelease(500, y);
+  Seconds(1.5f);
+  CompareWithReference(std::string("chapter_drum_") + size.name, size.width, size.height);
+}
+
+// The bonus shop open over the first level with 20 coins: every entry grown in, counted up and
+// marked by its price colour, the badge's check done.
+TEST_P(AspectScreenshotTest, BonusShop) {
+  const ScreenSize size = GetParam();
+  engine::Screen::SetSize(size.width, size.height);
+  Play();
+  game::Coins::Instance->AddCoins(20);
+  Seconds(1.f);
+  Press("Canvas/ShopButton");
+  Seconds(2.5f);
+  CompareWithReference(std::string("bonus_shop_") + size.name, size.width, size.height);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, AspectScreenshotTest,
