@@ -11,12 +11,14 @@
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/SceneFile.h"
 #include "engine/core/Random.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/OffscreenContext.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Image.h"
 #include "engine/render/Screenshot.h"
 #include "engine/storage/DataDirectory.h"
@@ -92,6 +94,11 @@ class MainSceneScreenshotFixture : public ::testing::Test {
     const engine::UiPressResult r = ui_->PressButtonAt(path);
     ASSERT_TRUE(r.pressed) << r.message;
     Frames(1);
+  }
+  // A tap where the camera shows that object (a chapter-start coin card), as a finger gives it.
+  void TapAt(const engine::SceneObject& object) {
+    const engine::Vector3 at = engine::Camera::MainOf(scene_.get())->WorldToScreenPoint(object.transform.Position());
+    engine::UiSystem::InjectTap(at.x, at.y);
   }
   // At half the phone's size unless told another.
   void CompareWithReference(const std::string& name, int width = kWidth, int height = kHeight) {

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "engine/platform/Screen.h"
+#include "game/economy/CardComponent.h"
 #include "game/economy/Coins.h"
 #include "game/field/TileFieldGenerator.h"
 #include "game/progress/GameController.h"
@@ -87,7 +88,10 @@ TEST_P(AspectScreenshotTest, ChapterDrum) {
   engine::Screen::SetSize(size.width, size.height);
   Play();
   scene_->Find("GameController")->GetComponent<game::GameController>()->LoadNextChapterFromInspector();
-  Seconds(2.9f);
+  // The next chapter starts with its coin cards: one picked, its chapter card 1.5 s later.
+  Seconds(0.6f);
+  TapAt(*game::GameController::Instance->cardComponent->card1);
+  Seconds(1.6f);
   Play();
   Press("Canvas/ChaptersButton");
   const float y = static_cast<float>(size.height) * 0.5f;

@@ -173,8 +173,7 @@ TEST_F(RoomScreenshotTest, ChapterStartCards) {
   CompareWithReference("cards_offered");
   const game::CardComponent& cards = *game::GameController::Instance->cardComponent;
   const engine::SceneObject& higher = cards.Card1Number() > cards.Card2Number() ? *cards.card1 : *cards.card2;
-  const engine::Vector3 at = engine::Camera::MainOf(scene_.get())->WorldToScreenPoint(higher.transform.Position());
-  engine::UiSystem::InjectTap(at.x, at.y);
+  TapAt(higher);
   Seconds(0.8f);
   CompareWithReference("card_picked");
 }
