@@ -90,7 +90,7 @@ void CardComponent::ShowCards() {
   card2Text->SetText(std::to_string(card2Number));
   thumbUp1->SetActive(false);
   thumbUp2->SetActive(false);
-  GameController::Instance->patienceManager->PausePatience();
+  patienceHold_.Take();
   waitPress_ = StartRoutine(GoWaitPress());
 }
 
@@ -182,7 +182,7 @@ engine::Routine CardComponent::HideCardsAfterDelay() {
       .OnComplete([container] { container->SetActive(false); });
   engine::Tweens::Scale(card2->transform, card2->transform.localScale * kPickedScale, kHideSeconds)
       .WithEase(engine::Ease::InBack);
-  GameController::Instance->patienceManager->ResumePatience();
+  patienceHold_.Release();
   co_await engine::WaitSeconds(kChapterCardDelay);
   hideCards_ = {};
   GameController::Instance->ShowChapterPopup();

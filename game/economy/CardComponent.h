@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/timing/Routine.h"
+#include "game/rescue/PatienceHold.h"
 
 namespace engine {
 class SceneObject;
@@ -73,6 +74,8 @@ class CardComponent : public engine::Component {
   int picked_ = 0;  // 1 or 2 once a card is picked
   engine::RoutineHandle waitPress_;
   engine::RoutineHandle hideCards_;
+  // Shown twice before a pick (the O key), the cards still hold the patience once.
+  PatienceHold patienceHold_;
 };
 
 }  // namespace game
