@@ -12,7 +12,10 @@ namespace engine {
 
 namespace {
 uint64_t gNextSerial = 1;
+uint64_t gNextShapeBuild = 1;
 }
+
+uint64_t Collider::NextShapeBuild() { return gNextShapeBuild; }
 
 void Collider::Describe(ClassBuilder<Collider>& b) {
   b.Name("Collider")
@@ -48,7 +51,12 @@ const ColliderShape& Collider::WorldShape() {
   const uint64_t stamp = t.WorldStamp();
   const Vector3 size = SizeKey();
   if (stamp != shapeStamp_ || !Mathf::SameBits(center, shapeCenter_) || !Mathf::SameBits(size, shapeSize_)) {
+    const bool built = shapeBuild_ != 0;
+    priorMin_ = built ? shape_.min : Vector3::Zero();
+    priorMax_ = built ? shape_.max : Vector3::Zero();
     shape_ = BuildShape(t.LocalToWorld());
+    if (!built) priorMin_ = shape_.min, priorMax_ = shape_.max;
+    shapeBuild_ = gNextShapeBuild++;
     shapeStamp_ = stamp;
     shapeCenter_ = center;
     shapeSize_ = size;

@@ -51,6 +51,8 @@ class Collider : public Component {
   // `lossyScale`.
   virtual Vector3 Inertia(float mass, const Vector3& lossyScale) const = 0;
   static Vector3 BoxInertia(float mass, const Vector3& size);
+  // The number the next shape built (by any collider) will carry.
+  static uint64_t NextShapeBuild();
 
  protected:
   Collider();
@@ -68,6 +70,10 @@ class Collider : public Component {
   // The world shape as last built, and what it was built from.
   ColliderShape shape_;
   uint64_t shapeStamp_ = 0;
+  // Which build of any collider's shape this one is (they count up together), and where the
+  // shape was before it: a resting body wakes when a solid near it moved.
+  uint64_t shapeBuild_ = 0;
+  Vector3 priorMin_, priorMax_;
   Vector3 shapeCenter_, shapeSize_;
   mutable RigidBody* body_ = nullptr;
   mutable uint64_t bodyVersion_ = 0;

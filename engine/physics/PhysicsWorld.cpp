@@ -126,23 +126,61 @@ void PhysicsWorld::Step(float dt) {
 
 namespace {
 bool Dynamic(const RigidBody* b) { return b && !b->kinematic && Usable(*b); }
+Vector3 Least(const Vector3& a, const Vector3& b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
+Vector3 Most(const Vector3& a, const Vector3& b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
 }  // namespace
 
 void PhysicsWorld::CollectColliders() {
   entries_.clear();
   solids_.clear();
   moving_.clear();
+  movedSolids_.clear();
+  solidsKey_ = 0;
   for (Collider* c : colliders_) {
     if (!c->Participates()) continue;
     const auto index = static_cast<uint32_t>(entries_.size());
     entries_.push_back(Entry{c, c->WorldShape(), &c->Owner(), c->AttachedBody(), c->trigger});
     if (c->trigger) continue;
-    if (Dynamic(entries_.back().body))
+    if (Dynamic(entries_.back().body)) {
       moving_.emplace_back(entries_.back().body, index);
-    else
+    } else {
       solids_.push_back(index);
+      solidsKey_ = solidsKey_ * 1099511628211ull + c->Serial();
+      if (c->shapeBuild_ >= solidsBuiltBefore_) movedSolids_.push_back(index);
+    }
   }
+  solidsBuiltBefore_ = Collider::NextShapeBuild();
   std::sort(moving_.begin(), moving_.end());
+}
+
+bool PhysicsWorld::StaysAsleep(const RigidBody& body, size_t first, size_t last) const {
+  if (!body.asleep_) return false;
+  if (!(body.force_ == Vector3::Zero()) || !(body.torque_ == Vector3::Zero()) ||
+      !(body.velocity == Vector3::Zero()) || !(body.angularVelocity == Vector3::Zero()) ||
+      body.gravity != body.sleptWithGravity_ || body.GetTransform().WorldStamp() != body.sleptAtStamp_ ||
+      solidsKey_ != lastSolidsKey_)
+    return false;
+  const Vector3 margin{kWakeMargin, kWakeMargin, kWakeMargin};
+  for (uint32_t s : movedSolids_) {
+    const Collider& solid = *entries_[s].collider;
+    ColliderShape around;
+    around.min = Least(solid.priorMin_, entries_[s].shape.min) - margin;
+    around.max = Most(solid.priorMax_, entries_[s].shape.max) + margin;
+    for (size_t i = first; i < last; ++i)
+      if (entries_[moving_[i].second].shape.BoundsOverlap(around)) return false;
+  }
+  return true;
+}
+
+void PhysicsWorld::NoteStillness(RigidBody& body) {
+  const bool still = solver_.ContactCount() > 0 && body.velocity.SqrMagnitude() < kStillSpeed * kStillSpeed &&
+                     body.angularVelocity.SqrMagnitude() < kStillSpin * kStillSpin;
+  body.stillSteps_ = still ? body.stillSteps_ + 1 : 0;
+  if (body.stillSteps_ < kStillSteps) return;
+  body.asleep_ = true;
+  body.velocity = body.angularVelocity = Vector3::Zero();
+  body.sleptAtStamp_ = body.GetTransform().WorldStamp();
+  body.sleptWithGravity_ = body.gravity;
 }
 
 void PhysicsWorld::MoveBodies(float dt) {
@@ -153,12 +191,18 @@ void PhysicsWorld::MoveBodies(float dt) {
     if (!Usable(*b)) continue;
     auto [first, last] = std::equal_range(moving_.begin(), moving_.end(), std::pair<const RigidBody*, uint32_t>{b, 0},
                                           [](const auto& p, const auto& q) { return p.first < q.first; });
+    const auto from = static_cast<size_t>(first - moving_.begin()), to = static_cast<size_t>(last - moving_.begin());
     if (first == last || b->kinematic || solids_.empty()) {
+      b->asleep_ = false;
+      b->stillSteps_ = 0;
       b->Integrate(dt, gravity);
-    } else {
-      MoveWithContacts(*b, static_cast<size_t>(first - moving_.begin()), static_cast<size_t>(last - moving_.begin()), dt);
+    } else if (!StaysAsleep(*b, from, to)) {
+      b->asleep_ = false;
+      MoveWithContacts(*b, from, to, dt);
+      NoteStillness(*b);
     }
   }
+  lastSolidsKey_ = solidsKey_;
   // Where the bodies took their colliders.
   for (Entry& e : entries_)
     if (Dynamic(e.body)) e.shape = e.collider->WorldShape();

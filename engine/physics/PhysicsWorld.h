@@ -22,7 +22,9 @@ class RigidBody;
 //      with solid (non-trigger) colliders then bounces off the solid colliders that move with no
 //      dynamic body (floors, walls, tiles, kinematic bodies): ContactSolver. Moving bodies pass
 //      through each other. A body that would travel more than half its size in one step takes
-//      the step in parts (at most kMaxParts), so that it does not pass through a thin floor;
+//      the step in parts (at most kMaxParts), so that it does not pass through a thin floor.
+//      A body that lay still on solids for kStillSteps steps sleeps (is not stepped) until code
+//      gives it a force, a velocity or a pose, or a solid near it moves, comes or goes;
 //   2. overlaps are found among the active, enabled colliders (a sweep along the axis of widest
 //      spread, then the exact test) for pairs in which at least one collider is a trigger;
 //      colliders on one object, or moving with one rigid body, never pair;
@@ -38,6 +40,12 @@ class PhysicsWorld : public FrameSystem {
  public:
   static Vector3 gravity;
   static constexpr int kMaxParts = 8;
+  // A body on solids slower than these for kStillSteps steps in a row falls asleep.
+  static constexpr float kStillSpeed = 0.02f;         // metres per second
+  static constexpr float kStillSpin = 0.05f;          // radians per second
+  static constexpr int kStillSteps = 30;
+  // A solid that moved wakes the sleeping bodies within this distance of its old or new place.
+  static constexpr float kWakeMargin = 0.1f;
 
   static PhysicsWorld& For(Scene& scene);
   static PhysicsWorld* Find(const Scene* scene);
@@ -78,6 +86,8 @@ class PhysicsWorld : public FrameSystem {
   void CollectColliders();
   void MoveBodies(float dt);
   void MoveWithContacts(RigidBody& body, size_t first, size_t last, float dt);
+  bool StaysAsleep(const RigidBody& body, size_t first, size_t last) const;
+  void NoteStillness(RigidBody& body);
   void FindContacts();
 
   struct Entry {
@@ -105,6 +115,11 @@ class PhysicsWorld : public FrameSystem {
   std::vector<uint32_t> solids_;  // entries_ that bodies bounce off
   // Solid entries_ moving with a dynamic body, by body.
   std::vector<std::pair<const RigidBody*, uint32_t>> moving_;
+  // Solid entries_ whose shapes were built again since the last step; which solids there were
+  // (their count and serials), to wake every resting body when one went away or came.
+  std::vector<uint32_t> movedSolids_;
+  uint64_t solidsBuiltBefore_ = 0;
+  uint64_t solidsKey_ = 0, lastSolidsKey_ = 0;
   ContactSolver solver_;
   std::vector<SweepBox> sweep_;
   bool stepping_ = false;

@@ -38,6 +38,7 @@ void RigidBody::DumpState(nlohmann::json& out) const {
   out["position"] = {p.x, p.y, p.z};
   out["velocity"] = {velocity.x, velocity.y, velocity.z};
   out["kinematic"] = kinematic;
+  out["asleep"] = asleep_;
 }
 
 // A mass of 0 or below would divide by zero; the smallest mass stands in for it.

@@ -44,6 +44,8 @@ class RigidBody : public Component {
   // The same from a given collider of the body (none: a unit cube).
   Vector3 InertiaWith(const Collider* collider) const;
   float InverseMass() const { return 1.f / SafeMass(); }
+  // Lying still on solids, not stepped until something wakes it.
+  bool Asleep() const { return asleep_; }
 
  private:
   friend class PhysicsWorld;
@@ -52,6 +54,12 @@ class RigidBody : public Component {
   PhysicsWorld* world_ = nullptr;
   Vector3 force_;
   Vector3 torque_;
+  // A body that lay still on solids for a while is left alone until something touches it: a
+  // force, a velocity or pose set by code, or a solid near it that moved or went away.
+  int stillSteps_ = 0;
+  bool asleep_ = false;
+  uint64_t sleptAtStamp_ = 0;  // the transform's world stamp when it fell asleep
+  bool sleptWithGravity_ = true;
 };
 
 }  // namespace engine

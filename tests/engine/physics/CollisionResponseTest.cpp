@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "engine/core/Quaternion.h"
@@ -178,3 +179,44 @@ TEST_F(CollisionResponseTest, TriggersAndMovingBodiesLetBodiesThroughKinematicOn
 }
 
 }  // namespace
+
+// A body lying still falls asleep and is left alone; whatever could move it wakes it: a force or a
+// velocity from code, its pose set, the floor under it moved or gone. A solid moving far away
+// does not.
+TEST_F(CollisionResponseTest, ABodyAtRestSleepsUntilSomethingCouldMoveIt) {
+  struct Case {
+    const char* name;
+    std::function<void(RigidBody&, BoxCollider& floor, BoxCollider& faraway)> disturb;
+    bool wakes;
+  };
+  const Case cases[] = {
+      {"nothing", [](RigidBody&, BoxCollider&, BoxCollider&) {}, false},
+      {"a solid far away moves", [](RigidBody&, BoxCollider&, BoxCollider& far) { far.GetTransform().localPosition.x += 1.f; }, false},
+      {"a force", [](RigidBody& b, BoxCollider&, BoxCollider&) { b.AddForce({0, 400, 0}); }, true},
+      {"a velocity", [](RigidBody& b, BoxCollider&, BoxCollider&) { b.velocity = {3, 0, 0}; }, true},
+      {"its pose set", [](RigidBody& b, BoxCollider&, BoxCollider&) { b.GetTransform().localPosition.y = 1.f; }, true},
+      {"the floor lowered", [](RigidBody&, BoxCollider& floor, BoxCollider&) { floor.GetTransform().localPosition.y -= 1.f; }, true},
+      {"the floor switched off", [](RigidBody&, BoxCollider& floor, BoxCollider&) { floor.SetEnabled(false); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RigidBody& ball = Ball({0, 1, 0});
+    BoxCollider& far = Solid("far", {15, 0.5f, 15}, {1, 1, 1});
+    Seconds(2);
+    ASSERT_TRUE(ball.Asleep());
+    EXPECT_NEAR(Y(ball), 0.25f, 0.01f);
+    c.disturb(ball, *floor, far);
+    Frames(1);
+    EXPECT_EQ(!ball.Asleep(), c.wakes);
+    Seconds(0.25f);
+    if (c.wakes)
+      EXPECT_GT(std::abs(Y(ball) - 0.25f) + std::abs(ball.GetTransform().Position().x), 0.1f);
+    else
+      EXPECT_NEAR(Y(ball), 0.25f, 0.01f);
+    scene.Destroy(ball.Owner());
+    scene.Destroy(far.Owner());
+    floor->SetEnabled(true);
+    floor->GetTransform().localPosition = {0, -0.5f, 0};
+    Frames(1);
+  }
+}
