@@ -213,38 +213,62 @@ std::unique_ptr<Mesh> MeshShapes::Plane(float size, int divisions, Color color) 
   return Finish(std::move(m));
 }
 
+namespace {
+
+// One part's vertices and triangles, added at the end of `m`.
+void AppendPart(Mesh& m, const MeshShapes::Placement& part) {
+  const uint32_t base = static_cast<uint32_t>(m.vertices.size());
+  // Normals go through the inverse transpose, so that a stretched part keeps them square to
+  // its surface; a mirrored part turns its triangles round to stay outward.
+  const Matrix4x4 inv = part.transform.Inverse();
+  Matrix4x4 normalMatrix;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) normalMatrix.At(r, c) = inv.At(c, r);
+  const Matrix4x4& t = part.transform;
+  const float det = t.At(0, 0) * (t.At(1, 1) * t.At(2, 2) - t.At(1, 2) * t.At(2, 1)) -
+                    t.At(0, 1) * (t.At(1, 0) * t.At(2, 2) - t.At(1, 2) * t.At(2, 0)) +
+                    t.At(0, 2) * (t.At(1, 0) * t.At(2, 1) - t.At(1, 1) * t.At(2, 0));
+  const Vector2 uvSize = part.uvMax - part.uvMin;
+  for (const MeshVertex& v : part.mesh->vertices) {
+    MeshVertex out = v;
+    out.position = t.MultiplyPoint3x4(v.position);
+    out.normal = normalMatrix.MultiplyVector(v.normal).Normalized();
+    out.color = v.color * part.tint;
+    out.uv = {part.uvMin.x + v.uv.x * uvSize.x, part.uvMin.y + v.uv.y * uvSize.y};
+    m.vertices.push_back(out);
+  }
+  const auto& src = part.mesh->indices;
+  for (size_t i = 0; i + 2 < src.size(); i += 3) {
+    if (det < 0.f)
+      m.indices.insert(m.indices.end(), {base + src[i], base + src[i + 2], base + src[i + 1]});
+    else
+      m.indices.insert(m.indices.end(), {base + src[i], base + src[i + 1], base + src[i + 2]});
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<Mesh> MeshShapes::Combine(const std::vector<Placement>& parts, bool mergeSubMeshes) {
   auto m = std::make_unique<Mesh>();
-  for (const Placement& part : parts) {
-    if (!part.mesh) continue;
-    const uint32_t base = static_cast<uint32_t>(m->vertices.size());
-    const uint32_t firstIndex = static_cast<uint32_t>(m->indices.size());
-    // Normals go through the inverse transpose, so that a stretched part keeps them square to
-    // its surface; a mirrored part turns its triangles round to stay outward.
-    const Matrix4x4 inv = part.transform.Inverse();
-    Matrix4x4 normalMatrix;
-    for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 4; ++c) normalMatrix.At(r, c) = inv.At(c, r);
-    const Matrix4x4& t = part.transform;
-    const float det = t.At(0, 0) * (t.At(1, 1) * t.At(2, 2) - t.At(1, 2) * t.At(2, 1)) -
-                      t.At(0, 1) * (t.At(1, 0) * t.At(2, 2) - t.At(1, 2) * t.At(2, 0)) +
-                      t.At(0, 2) * (t.At(1, 0) * t.At(2, 1) - t.At(1, 1) * t.At(2, 0));
-    for (const MeshVertex& v : part.mesh->vertices) {
-      MeshVertex out = v;
-      out.position = t.MultiplyPoint3x4(v.position);
-      out.normal = normalMatrix.MultiplyVector(v.normal).Normalized();
-      out.color = v.color * part.tint;
-      m->vertices.push_back(out);
+  auto range = [&](uint32_t first) { m->subMeshes.push_back({first, static_cast<uint32_t>(m->indices.size()) - first}); };
+  if (!mergeSubMeshes) {
+    for (const Placement& part : parts) {
+      if (!part.mesh) continue;
+      const uint32_t first = static_cast<uint32_t>(m->indices.size());
+      AppendPart(*m, part);
+      range(first);
     }
-    const auto& src = part.mesh->indices;
-    for (size_t i = 0; i + 2 < src.size(); i += 3) {
-      if (det < 0.f)
-        m->indices.insert(m->indices.end(), {base + src[i], base + src[i + 2], base + src[i + 1]});
-      else
-        m->indices.insert(m->indices.end(), {base + src[i], base + src[i + 1], base + src[i + 2]});
-    }
-    if (!mergeSubMeshes)
-      m->subMeshes.push_back({firstIndex, static_cast<uint32_t>(m->indices.size()) - firstIndex});
+    m->MarkChanged();
+    return m;
+  }
+  auto groupOf = [](const Placement& p) { return std::clamp(p.subMesh, 0, kMaxSubMeshes - 1); };
+  int groups = 1;
+  for (const Placement& part : parts) groups = std::max(groups, groupOf(part) + 1);
+  for (int group = 0; group < groups; ++group) {
+    const uint32_t first = static_cast<uint32_t>(m->indices.size());
+    for (const Placement& part : parts)
+      if (part.mesh && groupOf(part) == group) AppendPart(*m, part);
+    if (groups > 1) range(first);
   }
   m->MarkChanged();
   return m;
@@ -257,6 +281,7 @@ Mesh* MeshShapes::BuiltIn(std::string_view id) {
   std::unique_ptr<Mesh> m;
   if (id == "mesh:box") m = Box();
   else if (id == "mesh:rounded-box") m = RoundedBox();
+  else if (id == "mesh:bevelled-box") m = RoundedBox(Vector3::One(), 0.1f, 1);
   else if (id == "mesh:sphere") m = Sphere();
   else if (id == "mesh:cylinder") m = Cylinder();
   else if (id == "mesh:capsule") m = Capsule();
@@ -282,12 +307,16 @@ std::unique_ptr<Asset> MeshShapes::LoadCombined(const nlohmann::json& document, 
   std::vector<Placement> placements;
   for (size_t i = 0; i < parts.size(); ++i) {
     const MeshPart& p = parts[i];
-    if (!p.mesh) {
+    if (!p.mesh || p.subMesh < 0 || p.subMesh >= kMaxSubMeshes) {
       LoadScope scope(ctx, "parts");
       LoadScope item(ctx, std::to_string(i));
-      ctx.Fail("a part needs a mesh");
+      if (!p.mesh) ctx.Fail("a part needs a mesh");
+      LoadScope field(ctx, "subMesh");
+      ctx.Fail("a sub-mesh index runs from 0 to " + std::to_string(kMaxSubMeshes - 1));
     }
-    placements.push_back({p.mesh, Matrix4x4::TRS(p.position, Quaternion::Euler(p.rotation), p.scale), p.color});
+    placements.push_back(
+        {p.mesh, Matrix4x4::TRS(p.position, Quaternion::Euler(p.rotation), p.scale), p.color, p.uvMin, p.uvMax,
+         p.subMesh});
   }
   return Combine(placements, true);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Matrix4x4.h"
+#include "engine/core/Vector2.h"
 #include "engine/render/Mesh.h"
 #include <nlohmann/json_fwd.hpp>
 
@@ -27,7 +28,13 @@ class MeshShapes {
     const Mesh* mesh = nullptr;
     Matrix4x4 transform;
     Color tint = Color::White();  // multiplies its vertex colours
+    // Where its texture coordinates (0..1) land.
+    Vector2 uvMin = Vector2::Zero();
+    Vector2 uvMax = Vector2::One();
+    // The sub-mesh it joins when merging (each drawn with its renderer's material of that index).
+    int subMesh = 0;
   };
+  static constexpr int kMaxSubMeshes = 8;
 
   static std::unique_ptr<Mesh> Box(const Vector3& size = Vector3::One(), Color color = Color::White());
   // A box whose edges and corners are rounded with `radius` (clamped to half the smallest side).
@@ -45,17 +52,23 @@ class MeshShapes {
   static std::unique_ptr<Mesh> Quad(float width = 1.f, float height = 1.f, Color color = Color::White());
   // In the xz plane facing +y, `divisions` squares a side.
   static std::unique_ptr<Mesh> Plane(float size = 10.f, int divisions = 10, Color color = Color::White());
-  // One mesh of all the parts; each part its own sub-mesh unless `mergeSubMeshes`.
+  // One mesh of all the parts; each part its own sub-mesh unless `mergeSubMeshes`, which puts the
+  // parts of one `subMesh` index together (0 up to the highest, clamped to kMaxSubMeshes - 1).
   static std::unique_ptr<Mesh> Combine(const std::vector<Placement>& parts, bool mergeSubMeshes = true);
 
   // The shared built-in meshes by id: "mesh:box", "mesh:rounded-box", "mesh:sphere",
-  // "mesh:cylinder", "mesh:capsule", "mesh:quad", "mesh:plane" (the default sizes above). Null for
+  // "mesh:cylinder", "mesh:capsule", "mesh:quad", "mesh:plane" (the default sizes above), and
+  // "mesh:bevelled-box" (the rounded box in one step: small things at a phone's size). Null for
   // any other id. They live for the whole run.
+  static constexpr const char* kBuiltInIds[] = {"mesh:box",     "mesh:rounded-box", "mesh:bevelled-box",
+                                                "mesh:sphere",  "mesh:cylinder",    "mesh:capsule",
+                                                "mesh:quad",    "mesh:plane"};
   static Mesh* BuiltIn(std::string_view id);
 
-  // A mesh combined in content, one sub-mesh for all its parts:
+  // A mesh combined in content, one sub-mesh for all its parts unless they name others:
   //   {"class": "Mesh", "parts": [{"mesh": "mesh:rounded-box", "position": [0, 0, 0],
-  //                                "rotation": [0, 45, 0], "scale": [1, 0.4, 1], "color": "#E53935"}]}
+  //                                "rotation": [0, 45, 0], "scale": [1, 0.4, 1], "color": "#E53935"},
+  //                               {"mesh": "mesh:quad", "uvMin": [0, 0], "uvMax": [0.5, 0.5], "subMesh": 1}]}
   static std::unique_ptr<Asset> LoadCombined(const nlohmann::json& document, LoadContext& ctx, AssetDatabase& db);
 };
 

@@ -31,8 +31,12 @@ void RegisterRenderAssets(AssetDatabase& db) {
     std::unique_ptr<Picture> p = Picture::LoadFile(file, &error);
     if (!p) throw ContentError(file, "", "unreadable picture: " + error);
     // Pictures in a "textures" folder cover surfaces and tile (a scrolling belt); everything else
-    // is a sprite, whose edges must not bleed into each other.
-    if (std::filesystem::path(file).parent_path().filename() == "textures") p->wrap = Texture::Wrap::Repeat;
+    // is a sprite, whose edges must not bleed into each other. Surfaces are seen at a slant and
+    // small, so they are filtered through mipmaps.
+    if (std::filesystem::path(file).parent_path().filename() == "textures") {
+      p->wrap = Texture::Wrap::Repeat;
+      p->mipmaps = true;
+    }
     return p;
   });
   db.RegisterLoader("ttf", [](const std::string& file, AssetDatabase&) -> std::unique_ptr<Asset> {
@@ -42,8 +46,7 @@ void RegisterRenderAssets(AssetDatabase& db) {
     return f;
   });
   db.RegisterKind("Mesh", &MeshShapes::LoadCombined);
-  for (const char* id : {"mesh:box", "mesh:rounded-box", "mesh:sphere", "mesh:cylinder", "mesh:capsule", "mesh:quad",
-                         "mesh:plane"})
+  for (const char* id : MeshShapes::kBuiltInIds)
     if (!db.Find(id)) db.Add(id, std::make_unique<Mesh>(*MeshShapes::BuiltIn(id)));
   const std::pair<const char*, const char*> fonts[] = {{"font:default", "DejaVuSans.ttf"},
                                                         {"font:bold", "DejaVuSans-Bold.ttf"}};

@@ -339,6 +339,15 @@ void Renderer::Collect(const Camera& camera) {
     if (a.depth != b.depth) return a.depth < b.depth;
     return a.sequence < b.sequence;
   });
+  // Then the runs themselves near to far, by their nearest member, so that the floors and walls
+  // behind the field are drawn after what covers them.
+  for (size_t first = 0; first < opaque_.size();) {
+    size_t end = first + 1;
+    while (end < opaque_.size() && SameRun(opaque_[first], opaque_[end])) ++end;
+    for (size_t i = first; i < end; ++i) opaque_[i].runDepth = opaque_[first].depth;
+    first = end;
+  }
+  std::stable_sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return a.runDepth < b.runDepth; });
   std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) {
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
     if (a.depth != b.depth) return a.depth > b.depth;
@@ -371,16 +380,19 @@ void Renderer::UploadInstances() {
                GL_STREAM_DRAW);
 }
 
+bool Renderer::SameRun(const Item& a, const Item& b) {
+  return a.kind == Item::Kind::Mesh && b.kind == Item::Kind::Mesh && a.shader == b.shader && a.material == b.material &&
+         a.mesh == b.mesh && a.part.firstIndex == b.part.firstIndex && a.part.indexCount == b.part.indexCount &&
+         a.mirrored == b.mirrored;
+}
+
 size_t Renderer::DrawMeshes(const std::vector<Item>& items, size_t first) {
   const Item& item = items[first];
   // The run this item starts: the same shader, material, mesh part and handedness.
   size_t end = first + 1;
   while (end < items.size()) {
     const Item& o = items[end];
-    if (o.kind != Item::Kind::Mesh || o.shader != item.shader || o.material != item.material || o.mesh != item.mesh ||
-        o.part.firstIndex != item.part.firstIndex || o.part.indexCount != item.part.indexCount ||
-        o.mirrored != item.mirrored || o.instance != item.instance + (end - first))
-      break;
+    if (!SameRun(item, o) || o.instance != item.instance + (end - first)) break;
     ++end;
   }
   const size_t run = end - first;

@@ -28,7 +28,8 @@ struct UiDrawLayer;
 // Draws a scene through its main camera, then the UI over it, in the render step of the frame
 // (a FrameSystem). Each frame is one list of draw items, rebuilt into the same storage:
 // Meshes whose bounds lie outside the camera's view are left out.
-//   1. opaque meshes, in instanced runs of one shader, material and mesh (depth written)
+//   1. opaque meshes, in instanced runs of one shader, material and mesh, the runs and the
+//      meshes in each near to far (depth written)
 //   2. transparent meshes, sprites and world text, by sortingOrder and then far to near
 //   3. debug lines (development builds), over everything
 //   4. the UI draw list: its world layers through the camera, then its screen layers
@@ -71,6 +72,7 @@ class Renderer : public FrameSystem {
     uint8_t shader = 0;
     int sortingOrder = 0;
     float depth = 0.f;
+    float runDepth = 0.f;  // opaque meshes: the depth of the nearest of its run
     uint32_t sequence = 0;
     const void* source = nullptr;
     Material* material = nullptr;
@@ -81,6 +83,8 @@ class Renderer : public FrameSystem {
     Matrix4x4 model;
   };
 
+  // Whether two items may be drawn in one instanced draw (shader, material, mesh part, handedness).
+  static bool SameRun(const Item& a, const Item& b);
   bool EnsurePrograms();
   void Collect(const Camera& camera);
   void UploadInstances();

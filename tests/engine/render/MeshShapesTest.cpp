@@ -123,8 +123,7 @@ TEST(MeshShapes, CombinePlacesPartsAndKeepsMirroredOnesFacingOut) {
 }
 
 TEST(MeshShapes, BuiltInsAreSharedByIdAndUnknownIdsAreNull) {
-  for (const char* id : {"mesh:box", "mesh:rounded-box", "mesh:sphere", "mesh:cylinder", "mesh:capsule", "mesh:quad",
-                         "mesh:plane"}) {
+  for (const char* id : MeshShapes::kBuiltInIds) {
     Mesh* m = MeshShapes::BuiltIn(id);
     ASSERT_NE(m, nullptr) << id;
     EXPECT_EQ(m, MeshShapes::BuiltIn(id));
@@ -180,5 +179,33 @@ TEST(MeshShapes, ContentCombinesTintedParts) {
     FAIL() << "a mesh without parts loaded";
   } catch (const engine::ContentError& e) {
     EXPECT_NE(std::string(e.what()).find("no_parts.json:/parts"), std::string::npos) << e.what();
+  }
+}
+
+// A tile's picture face is its own sub-mesh: parts naming one index are drawn together with the
+// renderer's material of that index, their texture coordinates fitted into their cell.
+TEST(MeshShapes, ContentPartsGoToTheirSubMeshWithTheirPictureCell) {
+  engine::AssetDatabase db(TR_TEST_DIR "/engine/render/data");
+  engine::RegisterRenderAssets(db);
+  auto& mesh = db.Load<engine::Mesh>("meshes/faced");
+  const engine::Mesh* box = engine::MeshShapes::BuiltIn("mesh:bevelled-box");
+  const engine::Mesh* quad = engine::MeshShapes::BuiltIn("mesh:quad");
+  ASSERT_EQ(mesh.SubMeshCount(), 2);
+  EXPECT_EQ(mesh.GetSubMesh(0).firstIndex, 0u);
+  EXPECT_EQ(mesh.GetSubMesh(0).indexCount, box->indices.size());
+  EXPECT_EQ(mesh.GetSubMesh(1).firstIndex, box->indices.size());
+  EXPECT_EQ(mesh.GetSubMesh(1).indexCount, 2 * quad->indices.size());
+  // The box first (sub-mesh 0), with its own coordinates; then both quads inside their cell.
+  for (size_t i = box->vertices.size(); i < mesh.vertices.size(); ++i) {
+    const engine::Vector2 uv = mesh.vertices[i].uv;
+    EXPECT_TRUE(uv.x >= 0.5f && uv.x <= 0.75f && uv.y >= 0.25f && uv.y <= 0.5f) << i;
+  }
+  EXPECT_EQ(mesh.vertices[box->vertices.size()].uv, engine::Vector2(0.5f, 0.25f));
+  EXPECT_EQ(mesh.vertices.back().uv, engine::Vector2(0.75f, 0.5f));
+  try {
+    db.Load("meshes/too_many_sub_meshes");
+    FAIL() << "a part past the last sub-mesh loaded";
+  } catch (const engine::ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("too_many_sub_meshes.json:/parts/0/subMesh"), std::string::npos) << e.what();
   }
 }
