@@ -1,5 +1,5 @@
 # Sourced by scripts/play and scripts/test: installs the Debian packages the build needs.
-TR_PACKAGES="g++ cmake ninja-build pkg-config nlohmann-json3-dev libsdl2-dev libgles-dev libegl-dev \
+TR_PACKAGES="g++ cmake ninja-build pkg-config nlohmann-json3-dev libsdl2-dev libgles-dev libegl-dev zlib1g-dev \
 libgl1-mesa-dri libegl-mesa0 libstb-dev libgtest-dev googletest libbenchmark-dev fonts-dejavu-core"
 # The browser build (emscripten) and its test in headless Chromium.
 TR_WEB_PACKAGES="emscripten nodejs python3 chromium-headless-shell python3-websocket"

@@ -70,6 +70,15 @@ bool Image::Load(const std::string& path, Image& out, std::string* error) {
   return TakeDecoded(data, w, h, out, error);
 }
 
+bool Image::ReadSize(const std::string& path, int& width, int& height, std::string* error) {
+  int n = 0;
+  if (!stbi_info(path.c_str(), &width, &height, &n)) {
+    if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "unreadable picture";
+    return false;
+  }
+  return SizeIsReasonable(width, height, error);
+}
+
 bool Image::LoadFromMemory(const uint8_t* data, size_t size, Image& out, std::string* error) {
   int w = 0, h = 0, n = 0;
   if (size > static_cast<size_t>(INT32_MAX)) {
@@ -84,6 +93,10 @@ bool Image::LoadFromMemory(const uint8_t* data, size_t size, Image& out, std::st
 
 bool Image::SavePng(const std::string& path) const {
   if (Empty()) return false;
+  // Screenshots are written often and read by tools, not shipped: the quickest deflate and one
+  // filter (the row above, good for rendered pictures) instead of trying all five per row.
+  stbi_write_png_compression_level = 1;
+  stbi_write_force_png_filter = 2;
   return stbi_write_png(path.c_str(), width_, height_, 4, pixels_.data(), width_ * 4) != 0;
 }
 

@@ -28,6 +28,9 @@ class Image {
 
   // A PNG file. False, with the reason in `error`, when unreadable.
   static bool Load(const std::string& path, Image& out, std::string* error = nullptr);
+  // The size a PNG file's header gives, without decoding it. False, with the reason, when the
+  // file is no picture we could decode.
+  static bool ReadSize(const std::string& path, int& width, int& height, std::string* error = nullptr);
   static bool LoadFromMemory(const uint8_t* data, size_t size, Image& out, std::string* error = nullptr);
   bool SavePng(const std::string& path) const;
 

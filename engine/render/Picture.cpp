@@ -10,9 +10,9 @@ Picture::Picture(const Image& image) : Picture() {
 }
 
 std::unique_ptr<Picture> Picture::LoadFile(const std::string& path, std::string* error) {
-  Image image;
-  if (!Image::Load(path, image, error)) return nullptr;
-  auto p = std::make_unique<Picture>(image);
+  auto p = std::make_unique<Picture>();
+  if (!p->SetSourceFile(path, error)) return nullptr;
+  p->rectSize = {static_cast<float>(p->Width()), static_cast<float>(p->Height())};
   p->id = path;
   return p;
 }

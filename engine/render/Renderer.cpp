@@ -175,19 +175,56 @@ void Renderer::SetTarget(unsigned framebuffer, int width, int height) {
   targetHeight_ = height;
 }
 
-bool Renderer::EnsurePrograms() {
-  if (failed_) return false;
-  if (programsGeneration_ == GpuContext::Generation()) return true;
-  std::string error;
-  for (int i = 0; i < 8 && error.empty(); ++i) meshPrograms_[i].Build(kMeshVertex, kMeshFragment, kMeshDefines[i], &error);
-  if (error.empty()) batchProgram_.Build(kBatchVertex, kBatchFragment, "", &error);
-  if (!error.empty()) {
-    Log::Error("Renderer shaders failed to build: {0}", error);
-    failed_ = true;
-    return false;
+namespace {
+
+// The shader programs of the live GL context, shared by every renderer (the window's, a
+// screenshot's, the bench's), each built when first drawn with: a run that draws no textured or
+// unlit mesh compiles neither. Never freed: it outlives every renderer and context.
+struct ProgramCache {
+  static constexpr int kBatch = 8;
+  ShaderProgram programs[9];
+  unsigned generations[9] = {};
+  std::string error;  // the first failure in this context
+  unsigned errorGeneration = 0;
+
+  static ProgramCache& Get() {
+    static ProgramCache* cache = new ProgramCache;
+    return *cache;
   }
-  programsGeneration_ = GpuContext::Generation();
-  return true;
+  // Null, with `error` set, when it does not build.
+  const ShaderProgram* Program(int index) {
+    const unsigned generation = GpuContext::Generation();
+    if (!error.empty() && errorGeneration == generation) return nullptr;
+    if (generations[index] == generation) return &programs[index];
+    std::string failure;
+    const bool ok = index == kBatch ? programs[index].Build(kBatchVertex, kBatchFragment, "", &failure)
+                                    : programs[index].Build(kMeshVertex, kMeshFragment, kMeshDefines[index], &failure);
+    if (!ok) {
+      error = failure.empty() ? "unknown failure" : failure;
+      errorGeneration = generation;
+      return nullptr;
+    }
+    generations[index] = generation;
+    return &programs[index];
+  }
+};
+
+}  // namespace
+
+const ShaderProgram* Renderer::Program(int index) {
+  if (failed_) return nullptr;
+  ProgramCache& cache = ProgramCache::Get();
+  const ShaderProgram* p = cache.Program(index);
+  if (!p) {
+    Log::Error("Renderer shaders failed to build: {0}", cache.error);
+    failed_ = true;
+  }
+  return p;
+}
+
+bool Renderer::EnsurePrograms() {
+  batchProgram_ = Program(ProgramCache::kBatch);
+  return batchProgram_ != nullptr;
 }
 
 void Renderer::Render() {
@@ -404,7 +441,9 @@ size_t Renderer::DrawMeshes(const std::vector<Item>& items, size_t first) {
   const uint32_t count = std::min(part.indexCount, total - part.firstIndex) / 3 * 3;
   if (count == 0) return run;
 
-  const ShaderProgram& p = meshPrograms_[item.shader];
+  const ShaderProgram* program = Program(item.shader);
+  if (!program) return run;
+  const ShaderProgram& p = *program;
   if (boundProgram_ != item.shader) {
     p.Use();
     boundProgram_ = item.shader;
@@ -451,7 +490,7 @@ size_t Renderer::DrawMeshes(const std::vector<Item>& items, size_t first) {
 }
 
 void Renderer::BeginBatch(const Matrix4x4& viewProjection) {
-  batch_.Begin(batchProgram_, viewProjection);
+  batch_.Begin(*batchProgram_, viewProjection);
   boundProgram_ = -1;
   batchOpen_ = true;
   glDisable(GL_CULL_FACE);

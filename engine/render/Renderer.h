@@ -85,6 +85,9 @@ class Renderer : public FrameSystem {
 
   // Whether two items may be drawn in one instanced draw (shader, material, mesh part, handedness).
   static bool SameRun(const Item& a, const Item& b);
+  // The shared program of that index (Material::ShaderKind * 2 + textured, or the batch's), built
+  // on first use; null after a failure, which is logged once.
+  const ShaderProgram* Program(int index);
   bool EnsurePrograms();
   void Collect(const Camera& camera);
   void UploadInstances();
@@ -109,9 +112,7 @@ class Renderer : public FrameSystem {
   int targetWidth_ = 0, targetHeight_ = 0;
   int width_ = 0, height_ = 0;  // of the frame being drawn
   bool failed_ = false;
-  unsigned programsGeneration_ = 0;
-  ShaderProgram meshPrograms_[8];  // Material::ShaderKind x textured
-  ShaderProgram batchProgram_;
+  const ShaderProgram* batchProgram_ = nullptr;
   QuadBatch batch_;
   bool batchOpen_ = false;
   int boundProgram_ = -1;

@@ -3,8 +3,10 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
+#include "engine/core/Log.h"
 #include "engine/render/GpuContext.h"
 #include "engine/render/Image.h"
 
@@ -24,6 +26,7 @@ std::unique_ptr<Texture> Texture::FromImage(const Image& image) {
 }
 
 void Texture::SetImage(const Image& image) {
+  sourceFile_.clear();
   width_ = image.Width();
   height_ = image.Height();
   format_ = Format::Rgba8;
@@ -36,11 +39,46 @@ void Texture::SetImage(const Image& image) {
 }
 
 std::unique_ptr<Texture> Texture::LoadFile(const std::string& path, std::string* error) {
-  Image image;
-  if (!Image::Load(path, image, error)) return nullptr;
-  auto t = FromImage(image);
+  auto t = std::make_unique<Texture>();
+  if (!t->SetSourceFile(path, error)) return nullptr;
   t->id = path;
   return t;
+}
+
+namespace {
+std::atomic<uint64_t> filesDecoded{0};
+}
+
+uint64_t Texture::FilesDecoded() { return filesDecoded.load(); }
+
+bool Texture::SetSourceFile(const std::string& path, std::string* error) {
+  int w = 0, h = 0;
+  if (!Image::ReadSize(path, w, h, error)) return false;
+  width_ = w;
+  height_ = h;
+  format_ = Format::Rgba8;
+  pixels_ = {};
+  sourceFile_ = path;
+  decodeFailed_ = false;
+  MarkChanged();
+  return true;
+}
+
+void Texture::EnsurePixels() const {
+  if (sourceFile_.empty() || !pixels_.empty() || decodeFailed_) return;
+  Image image;
+  std::string error;
+  if (!Image::Load(sourceFile_, image, &error) || image.Width() != width_ || image.Height() != height_) {
+    Log::Error("Picture {0} could not be decoded: {1}", sourceFile_, error.empty() ? "its size changed" : error);
+    decodeFailed_ = true;
+    return;
+  }
+  ++filesDecoded;
+  pixels_.resize(static_cast<size_t>(width_) * height_ * 4);
+  // Images keep the top row first, textures the bottom row.
+  const size_t row = static_cast<size_t>(width_) * 4;
+  for (int y = 0; y < height_; ++y)
+    std::memcpy(pixels_.data() + (height_ - 1 - y) * row, image.Pixels().data() + y * row, row);
 }
 
 Texture& Texture::White() {
@@ -68,8 +106,9 @@ unsigned Texture::GpuName() {
   gpuVersion_ = version_;
   glBindTexture(GL_TEXTURE_2D, gpuName_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  EnsurePixels();
   const int w = std::max(width_, 1), h = std::max(height_, 1);
-  if (width_ <= 0 || height_ <= 0) {
+  if (width_ <= 0 || height_ <= 0 || pixels_.empty()) {
     const uint8_t white[4] = {255, 255, 255, 255};
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   } else if (format_ == Format::Rgba8) {
@@ -95,6 +134,7 @@ unsigned Texture::GpuName() {
   const GLint wrapMode = wrap == Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapMode);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapMode);
+  if (!sourceFile_.empty()) pixels_ = {};  // the file has them, should they be needed again
   return gpuName_;
 }
 

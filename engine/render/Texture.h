@@ -12,7 +12,9 @@ class Image;
 
 // A picture the renderer samples. The pixels live on the CPU, bottom row first (GL's order, so
 // texture coordinates grow upwards); the GL copy is made on first use by the renderer and again
-// after MarkChanged, so loading and headless runs never need a GL context.
+// after MarkChanged, so loading and headless runs never need a GL context. A picture from a file
+// knows only its size until it is first drawn or its pixels are read: then it is decoded, and
+// once on the GPU its CPU copy is let go (decoded again should the context be lost).
 class Texture : public virtual Asset {
  public:
   enum class Format : uint8_t { Rgba8, Alpha8 };  // Alpha8 samples as white with that alpha
@@ -28,17 +30,32 @@ class Texture : public virtual Asset {
   static std::unique_ptr<Texture> FromImage(const Image& image);
   // Takes the image's size and pixels (RGBA).
   void SetImage(const Image& image);
-  // Null, with the reason in `error`, when the file cannot be read.
+  // Null, with the reason in `error`, when the file is no picture (its header is read at once).
   static std::unique_ptr<Texture> LoadFile(const std::string& path, std::string* error = nullptr);
+  // Takes the picture in `path` as its pixels, decoded when first needed. False, with the
+  // reason, when its header cannot be read.
+  bool SetSourceFile(const std::string& path, std::string* error = nullptr);
   // A 1 x 1 white texture: what an untextured material samples.
   static Texture& White();
 
   int Width() const { return width_; }
   int Height() const { return height_; }
   Format PixelFormat() const { return format_; }
-  const std::vector<uint8_t>& Pixels() const { return pixels_; }
-  // For writing; call MarkChanged afterwards so the GL copy follows.
-  std::vector<uint8_t>& EditPixels() { return pixels_; }
+  const std::vector<uint8_t>& Pixels() const {
+    EnsurePixels();
+    return pixels_;
+  }
+  // For writing; call MarkChanged afterwards so the GL copy follows. The pixels are its own from
+  // then on (kept on the CPU).
+  std::vector<uint8_t>& EditPixels() {
+    EnsurePixels();
+    sourceFile_.clear();
+    return pixels_;
+  }
+  // Whether the pixels are in memory now (a file's until it is uploaded).
+  bool PixelsInMemory() const { return !pixels_.empty(); }
+  // How many picture files have been decoded in this run (headless runs decode none).
+  static uint64_t FilesDecoded();
   void MarkChanged() { ++version_; }
 
   Filter filter = Filter::Linear;
@@ -50,10 +67,15 @@ class Texture : public virtual Asset {
 
  private:
   void ReleaseGpu();
+  // Decodes the source file when its pixels are not in memory; a failure is logged once and
+  // leaves them empty (drawn white).
+  void EnsurePixels() const;
   int width_ = 0;
   int height_ = 0;
   Format format_ = Format::Rgba8;
-  std::vector<uint8_t> pixels_;
+  mutable std::vector<uint8_t> pixels_;
+  std::string sourceFile_;  // empty: the pixels are its own
+  mutable bool decodeFailed_ = false;
   uint32_t version_ = 1;
   unsigned gpuName_ = 0;
   uint32_t gpuVersion_ = 0;

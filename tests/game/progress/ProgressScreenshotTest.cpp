@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "engine/platform/Screen.h"
+#include "engine/render/Picture.h"
 #include "game/economy/CardComponent.h"
 #include "game/economy/Coins.h"
 #include "game/field/TileFieldGenerator.h"
@@ -35,6 +36,26 @@ class ProgressScreenshotTest : public testing_support::MainSceneScreenshotFixtur
 TEST_F(ProgressScreenshotTest, ChapterCardOfTheFirstLaunch) {
   Seconds(0.5f);
   CompareWithReference("chapter_card");
+}
+
+// Pictures are decoded when first drawn: the chapter card and a level played without drawing
+// decode none (their sizes come from the files' headers), the first capture draws them as the
+// reference shows, and a drawn picture keeps no copy of its pixels on the CPU.
+TEST_F(ProgressScreenshotTest, PicturesAreDecodedWhenFirstDrawn) {
+  const uint64_t before = engine::Texture::FilesDecoded();
+  Seconds(0.1f);
+  Press("Canvas/ChapterCard/Card/Panel/PlayButton");
+  Seconds(1.6f);
+  auto& header = assets_->Load<engine::Picture>("sprites/ui/header.png");
+  EXPECT_EQ(header.Width(), 720);
+  EXPECT_EQ(header.rectSize.y, 176.f);
+  EXPECT_FALSE(header.PixelsInMemory());
+  EXPECT_EQ(engine::Texture::FilesDecoded(), before);
+  CompareWithReference("level_slid_in");
+  EXPECT_GT(engine::Texture::FilesDecoded(), before);
+  EXPECT_FALSE(header.PixelsInMemory());
+  // Read on the CPU, it is decoded again.
+  EXPECT_EQ(header.Pixels().size(), 720u * 176u * 4u);
 }
 
 // Play, the 0.5 s delay, the slide-in and the floors' change to the chapter's colours.
