@@ -40,13 +40,13 @@ class MeshShapes {
   // A box whose edges and corners are rounded with `radius` (clamped to half the smallest side).
   static std::unique_ptr<Mesh> RoundedBox(const Vector3& size = Vector3::One(), float radius = 0.1f, int segments = 3,
                                           Color color = Color::White());
-  static std::unique_ptr<Mesh> Sphere(float radius = 0.5f, int longitude = 20, int latitude = 12,
+  static std::unique_ptr<Mesh> Sphere(float radius = 0.5f, int longitude = 16, int latitude = 10,
                                       Color color = Color::White());
   // Along y, `height` from cap to cap.
   static std::unique_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 2.f, int segments = 20,
                                         Color color = Color::White());
   // Along y, `height` including both half-sphere caps (at least 2 * radius).
-  static std::unique_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2.f, int segments = 20,
+  static std::unique_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2.f, int segments = 12,
                                        Color color = Color::White());
   // In the xy plane facing -z (towards a camera that looks along +z).
   static std::unique_ptr<Mesh> Quad(float width = 1.f, float height = 1.f, Color color = Color::White());
