@@ -18,7 +18,7 @@ namespace {
 
 using engine::PreferenceStore;
 
-struct StepSpec {
+struct StepPlan {
   std::string id;
   float delay = 0.f;
   bool pointer = true;
@@ -36,7 +36,7 @@ class TutorialManagerTest : public TempDataDirectory {
     TempDataDirectory::TearDown();
   }
 
-  void Launch(const std::vector<StepSpec>& specs) {
+  void Launch(const std::vector<StepPlan>& plans) {
     engine::Scene::MakeCurrent(nullptr);
     scene.reset();
     PreferenceStore::Save();
@@ -48,12 +48,12 @@ class TutorialManagerTest : public TempDataDirectory {
     auto& canvas = scene->CreateObject("Canvas");
     canvas.AddComponent<engine::Canvas>();
     hints = &canvas.AddComponent<game::TutorialManager>();
-    for (size_t i = 0; i < specs.size(); ++i) {
+    for (size_t i = 0; i < plans.size(); ++i) {
       game::TutorialStep step;
-      step.id = specs[i].id;
-      step.delayTime = specs[i].delay;
-      step.showPointer = specs[i].pointer;
-      step.tutorialText = "Text of " + specs[i].id;
+      step.id = plans[i].id;
+      step.delayTime = plans[i].delay;
+      step.showPointer = plans[i].pointer;
+      step.tutorialText = "Text of " + plans[i].id;
       step.infoAnchoredPosition = {10.f * static_cast<float>(i), 20.f};
       step.pointerAnchoredPosition = {-5.f, 40.f};
       auto& panel = scene->CreateObject("Panel" + std::to_string(i), &canvas.transform);
