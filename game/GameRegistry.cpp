@@ -69,6 +69,7 @@
 #include "game/rescue/Indicator.h"
 #include "game/rescue/PatienceManager.h"
 #include "game/rescue/Stickman.h"
+#include "game/rescue/RunnerVanish.h"
 #include "game/rescue/StickmanRun.h"
 #include "game/rescue/TimerLinkManager.h"
 #include "game/rescue/TimeRoomSpline.h"
@@ -122,6 +123,7 @@ void RegisterGameClasses() {
   // Humans, patience and rooms.
   RegisterClass<HumanManager>();
   RegisterClass<Indicator>();
+  RegisterClass<RunnerVanish>();
   RegisterClass<StickmanRun>();
   RegisterClass<PatienceManager>();
   RegisterClass<HammerRoom>();

@@ -8,6 +8,7 @@
 
 #include "engine/physics/BoxCollider.h"
 #include "game/rescue/RescueFixture.h"
+#include "game/rescue/RunnerVanish.h"
 #include "game/rescue/StickmanRun.h"
 
 namespace {
@@ -161,3 +162,42 @@ TEST_F(StickmanTest, OnlyASawKillsOnContact) {
 }
 
 }  // namespace
+
+// A running copy disappears from view once it has passed through its room's back wall (the
+// farthest solid ahead, not the furniture before it) and still runs on to z = 20; with no wall
+// ahead it shows all the way.
+TEST_F(StickmanTest, TheRunnerVanishesBehindTheBackWall) {
+  for (const bool walled : {true, false}) {
+    SCOPED_TRACE(walled ? "a room with a back wall" : "nothing ahead");
+    std::vector<engine::SceneObject*> solids;
+    if (walled) {
+      for (const auto& [z, depth] : {std::pair{3.8f, 0.4f}, std::pair{6.f, 0.3f}}) {
+        auto& solid = scene.CreateObject("Solid");
+        solid.transform.localPosition = {1, 1, z};
+        solid.AddComponent<engine::BoxCollider>().size = {7, 2.2f, depth};
+        solids.push_back(&solid);
+      }
+    }
+    auto& runner = scene.CreateObject("Runner");
+    runner.transform.localPosition = {1, 0, 3};
+    runner.AddComponent<game::StickmanRun>();
+    runner.AddComponent<game::RunnerVanish>();
+    auto& look = scene.CreateObject("Look", &runner.transform);
+    engine::Ref<engine::SceneObject> alive(runner);
+    float shownUpTo = 3.f;
+    while (alive && runner.transform.Position().z < 19.f) {
+      Frames(1);
+      if (look.ActiveSelf()) shownUpTo = runner.transform.Position().z;
+    }
+    // The wall's near face is at 5.85: shown through it, gone half a unit past it.
+    if (walled) {
+      EXPECT_NEAR(shownUpTo, 6.35f, 0.15f);
+    } else {
+      EXPECT_GT(shownUpTo, 18.9f);
+    }
+    Seconds(1.f);
+    EXPECT_FALSE(alive);
+    for (engine::SceneObject* s : solids) scene.Destroy(*s);
+    Frames(1);
+  }
+}
