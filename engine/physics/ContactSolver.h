@@ -33,7 +33,6 @@ class ContactSolver {
   static constexpr float kSettled = 1e-4f;
 
   void Clear() { contacts_.clear(); }
-  bool Empty() const { return contacts_.empty(); }
   size_t ContactCount() const { return contacts_.size(); }
   // The contacts of a shape that moves with the body against a solid one; false when the two are
   // apart (their bounds do not meet), so that a caller can leave the surface uncomputed.

@@ -182,8 +182,8 @@ namespace {
 // unlit mesh compiles neither. Never freed: it outlives every renderer and context.
 struct ProgramCache {
   static constexpr int kBatch = 8;
-  ShaderProgram programs[9];
-  unsigned generations[9] = {};
+  ShaderProgram programs[kBatch + 1];
+  unsigned generations[kBatch + 1] = {};
   std::string error;  // the first failure in this context
   unsigned errorGeneration = 0;
 
@@ -367,7 +367,7 @@ void Renderer::Collect(const Camera& camera) {
   // instanced draw), near to far within a run so that hidden fragments fail the depth test
   // before they are shaded; painter's order for the rest. Ties fall back to the order collected,
   // so that frames are reproducible.
-  std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+  const auto inRun = [](const Item& a, const Item& b) {
     if (a.shader != b.shader) return a.shader < b.shader;
     if (a.material != b.material) return a.material < b.material;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
@@ -375,16 +375,21 @@ void Renderer::Collect(const Camera& camera) {
     if (a.mirrored != b.mirrored) return b.mirrored;
     if (a.depth != b.depth) return a.depth < b.depth;
     return a.sequence < b.sequence;
-  });
+  };
+  std::sort(opaque_.begin(), opaque_.end(), inRun);
   // Then the runs themselves near to far, by their nearest member, so that the floors and walls
-  // behind the field are drawn after what covers them.
+  // behind the field are drawn after what covers them. The order within a run is a total order
+  // (sequences differ), so one more sort keeps it without a stable sort's buffer.
   for (size_t first = 0; first < opaque_.size();) {
     size_t end = first + 1;
     while (end < opaque_.size() && SameRun(opaque_[first], opaque_[end])) ++end;
     for (size_t i = first; i < end; ++i) opaque_[i].runDepth = opaque_[first].depth;
     first = end;
   }
-  std::stable_sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return a.runDepth < b.runDepth; });
+  std::sort(opaque_.begin(), opaque_.end(), [&](const Item& a, const Item& b) {
+    if (a.runDepth != b.runDepth) return a.runDepth < b.runDepth;
+    return inRun(a, b);
+  });
   std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) {
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
     if (a.depth != b.depth) return a.depth > b.depth;

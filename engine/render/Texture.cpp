@@ -25,16 +25,20 @@ std::unique_ptr<Texture> Texture::FromImage(const Image& image) {
   return t;
 }
 
+// Images keep the top row first, textures the bottom row.
+void Texture::TakeRows(const Image& image) const {
+  pixels_.resize(static_cast<size_t>(width_) * height_ * 4);
+  const size_t row = static_cast<size_t>(width_) * 4;
+  for (int y = 0; y < height_; ++y)
+    std::memcpy(pixels_.data() + (height_ - 1 - y) * row, image.Pixels().data() + y * row, row);
+}
+
 void Texture::SetImage(const Image& image) {
   sourceFile_.clear();
   width_ = image.Width();
   height_ = image.Height();
   format_ = Format::Rgba8;
-  pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
-  // Images keep the top row first, textures the bottom row.
-  const size_t row = static_cast<size_t>(width_) * 4;
-  for (int y = 0; y < height_; ++y)
-    std::memcpy(pixels_.data() + (height_ - 1 - y) * row, image.Pixels().data() + y * row, row);
+  TakeRows(image);
   MarkChanged();
 }
 
@@ -74,11 +78,7 @@ void Texture::EnsurePixels() const {
     return;
   }
   ++filesDecoded;
-  pixels_.resize(static_cast<size_t>(width_) * height_ * 4);
-  // Images keep the top row first, textures the bottom row.
-  const size_t row = static_cast<size_t>(width_) * 4;
-  for (int y = 0; y < height_; ++y)
-    std::memcpy(pixels_.data() + (height_ - 1 - y) * row, image.Pixels().data() + y * row, row);
+  TakeRows(image);
 }
 
 Texture& Texture::White() {

@@ -70,6 +70,8 @@ class Texture : public virtual Asset {
   // Decodes the source file when its pixels are not in memory; a failure is logged once and
   // leaves them empty (drawn white).
   void EnsurePixels() const;
+  // The image's pixels, bottom row first, at this texture's size.
+  void TakeRows(const Image& image) const;
   int width_ = 0;
   int height_ = 0;
   Format format_ = Format::Rgba8;
