@@ -12,7 +12,6 @@
 #include "engine/core/NumberText.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "game/economy/CoinDrop.h"
 #include "game/economy/CardComponent.h"
@@ -168,9 +167,7 @@ ScenarioRunner::Verb TapGroupVerb(ScenarioRunner& runner, bool wanted) {
       engine::UiSystem::InjectTap(screen.x, screen.y);
       runner.Frames(1);
     }
-    // As `wait` does.
-    const double until = engine::Time::timeAsDouble + after - 1e-6;
-    while (engine::Time::timeAsDouble < until) runner.Frames(1);
+    runner.RunFor(after);
     return "";
   };
 }

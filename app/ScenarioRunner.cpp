@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 
 #include "app/EditorCommands.h"
@@ -54,8 +55,7 @@ ScenarioRunner::ScenarioRunner(engine::Scene& scene, float step, std::function<v
   AddVerb("wait", [this](const std::vector<std::string>& a) -> std::string {
     double s = 0;
     if (a.size() != 1 || !ToDouble(a[0], s) || s < 0 || s > 100000) return "wait needs seconds";
-    double until = engine::Time::timeAsDouble + s - 1e-6;
-    while (engine::Time::timeAsDouble < until) Frames(1);
+    RunFor(s);
     return "";
   });
   AddVerb("dump", [this](const std::vector<std::string>& a) -> std::string {
@@ -72,30 +72,30 @@ ScenarioRunner::ScenarioRunner(engine::Scene& scene, float step, std::function<v
   AddVerb("repeat", [this](const std::vector<std::string>& a) -> std::string {
     long long n = 0;
     if (a.size() < 2 || !ToInt(a[0], n) || n < 0 || n > 100000) return "repeat needs a count and a verb";
-    auto it = verbs_.find(a[1]);
-    if (it == verbs_.end() || a[1] == "repeat") return "repeat: unknown verb '" + a[1] + "'";
-    std::vector<std::string> args(a.begin() + 2, a.end());
+    std::vector<std::string> args;
+    const Verb* verb = LoopBody(a, "repeat", args);
+    if (!verb) return "repeat: unknown verb '" + a[1] + "'";
     for (long long i = 0; i < n; ++i)
-      if (std::string r = it->second(args); !r.empty()) return r;
+      if (std::string r = (*verb)(args); !r.empty()) return r;
     return "";
   });
   AddVerb("during", [this](const std::vector<std::string>& a) -> std::string {
     double s = 0;
     if (a.size() < 2 || !ToDouble(a[0], s) || s < 0 || s > 100000) return "during needs seconds and a verb";
-    auto it = verbs_.find(a[1]);
-    if (it == verbs_.end() || a[1] == "during" || a[1] == "repeat") return "during: unknown verb '" + a[1] + "'";
-    const std::vector<std::string> args(a.begin() + 2, a.end());
+    std::vector<std::string> args;
+    const Verb* verb = LoopBody(a, "during", args);
+    if (!verb) return "during: unknown verb '" + a[1] + "'";
     const int failuresBefore = failures_;
-    const double until = engine::Time::timeAsDouble + s - 1e-6;
-    while (engine::Time::timeAsDouble < until) {
-      Frames(1);
-      if (std::string r = it->second(args); !r.empty()) return r;
+    std::string error;
+    RunFor(s, [&] {
+      if (error = (*verb)(args); !error.empty()) return false;
       if (failures_ > failuresBefore) {
         std::cerr << "  (at " << engine::Time::timeAsDouble << " s)\n";
-        break;
+        return false;
       }
-    }
-    return "";
+      return true;
+    });
+    return error;
   });
   AddVerb("expect", [this](const std::vector<std::string>& a) { return Expect(a); });
   AddVerb("expect-between", [this](const std::vector<std::string>& a) { return ExpectBetween(a); });
@@ -123,16 +123,9 @@ ScenarioRunner::ScenarioRunner(engine::Scene& scene, float step, std::function<v
   AddVerb("expect-log", logCheck(true));
   AddVerb("expect-no-log", logCheck(false));
   AddVerb("expect-log-count", [this](const std::vector<std::string>& a) -> std::string {
-    const char* usage = "expect-log-count needs a count and one quoted text";
-    if (a.size() != 2) return usage;
-    int want = 0;
-    try {
-      size_t used = 0;
-      want = std::stoi(a[0], &used);
-      if (used != a[0].size() || want < 0) return usage;
-    } catch (const std::exception&) {
-      return usage;
-    }
+    long long want = 0;
+    if (a.size() != 2 || !ToInt(a[0], want) || want < 0 || want > std::numeric_limits<int>::max())
+      return "expect-log-count needs a count and one quoted text";
     if (const int got = log_->Count(a[1]); got != want) {
       ++failures_;
       std::cerr << "expectation failed: " << got << " log lines with \"" << a[1] << "\", not " << want << "\n";
@@ -150,6 +143,23 @@ ScenarioRunner::Verb ScenarioRunner::VerbNamed(const std::string& name) const {
 
 void ScenarioRunner::Frames(int n) {
   for (int i = 0; i < n; ++i) runFrame_();
+}
+
+void ScenarioRunner::RunFor(double seconds, const std::function<bool()>& afterFrame) {
+  // A hair short, so that a whole number of steps lands on the time asked for despite rounding.
+  const double until = engine::Time::timeAsDouble + seconds - 1e-6;
+  while (engine::Time::timeAsDouble < until) {
+    Frames(1);
+    if (afterFrame && !afterFrame()) return;
+  }
+}
+
+const ScenarioRunner::Verb* ScenarioRunner::LoopBody(const std::vector<std::string>& a, const std::string& loop,
+                                                     std::vector<std::string>& args) const {
+  auto it = verbs_.find(a[1]);
+  if (it == verbs_.end() || a[1] == loop || a[1] == "repeat") return nullptr;
+  args.assign(a.begin() + 2, a.end());
+  return &it->second;
 }
 
 std::string ScenarioRunner::Expect(const std::vector<std::string>& a) {

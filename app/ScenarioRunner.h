@@ -58,6 +58,9 @@ class ScenarioRunner {
   static std::vector<std::string> Tokenize(const std::string& line, std::string& error);
 
   void Frames(int n);
+  // Runs frames until `seconds` of game time have passed, as `wait` does; `afterFrame`, when given,
+  // runs after each frame and stops the run by returning false.
+  void RunFor(double seconds, const std::function<bool()>& afterFrame = {});
   engine::Scene& GetScene() { return scene_; }
   const engine::LogCapture& Log() const { return *log_; }
 
@@ -66,6 +69,10 @@ class ScenarioRunner {
   std::string ExpectBetween(const std::vector<std::string>& args);
   // The dump's value at `pointer`; a failed expectation when there is none.
   bool ValueAt(const std::string& pointer, nlohmann::json& out);
+  // The verb that the loop verb `loop` (repeat, during) runs, named by its second argument, with
+  // the arguments after it in `args`; null when there is none or it is a loop the loop may not run.
+  const Verb* LoopBody(const std::vector<std::string>& a, const std::string& loop,
+                       std::vector<std::string>& args) const;
   engine::Scene& scene_;
   float step_;
   std::function<void()> runFrame_;
