@@ -24,7 +24,6 @@
 #include "game/economy/BonusButtonManager.h"
 #include "game/economy/BonusNotification.h"
 #include "game/economy/BonusShopManager.h"
-#include "game/economy/Coins.h"
 #include "game/field/FlyTilePool.h"
 #include "game/field/LockRegistry.h"
 #include "game/field/TileFieldGenerator.h"
@@ -67,15 +66,19 @@ bool ToCell(const std::string& s, int& out) {
 // A press on cell X Z of a grid of cells, at its place on screen, through the camera, the UI and
 // the tile's collider, as the player's finger would make it (over UI it is refused the same way).
 using CellLocator = std::string (*)(engine::Scene&, int, int, engine::Vector2&);
+// The press and the frame that takes it: "" or why the verb `name` cannot press there.
+std::string PressCell(ScenarioRunner& runner, const std::string& name, CellLocator locate, int x, int z) {
+  engine::Vector2 screen;
+  if (std::string why = locate(runner.GetScene(), x, z, screen); !why.empty()) return name + ": " + why;
+  engine::UiSystem::InjectTap(screen.x, screen.y);
+  runner.Frames(1);
+  return "";
+}
 ScenarioRunner::Verb CellPressVerb(ScenarioRunner& runner, std::string name, CellLocator locate) {
   return [&runner, name, locate](const std::vector<std::string>& args) -> std::string {
     int x = 0, z = 0;
     if (args.size() != 2 || !ToCell(args[0], x) || !ToCell(args[1], z)) return name + " needs a column X and a row Z";
-    engine::Vector2 screen;
-    if (std::string why = locate(runner.GetScene(), x, z, screen); !why.empty()) return name + ": " + why;
-    engine::UiSystem::InjectTap(screen.x, screen.y);
-    runner.Frames(1);
-    return "";
+    return PressCell(runner, name, locate, x, z);
   };
 }
 
@@ -160,13 +163,8 @@ ScenarioRunner::Verb TapGroupVerb(ScenarioRunner& runner, bool wanted) {
                             (matches == best.matches && (wanted ? group.size() > best.size : group.size() < best.size));
         if (better) best = {x, z, group.size(), matches};
       }
-    if (best.x >= 0) {
-      engine::Vector2 screen;
-      if (std::string why = CellOnScreen(runner.GetScene(), best.x, best.z, screen); !why.empty())
-        return name + ": " + why;
-      engine::UiSystem::InjectTap(screen.x, screen.y);
-      runner.Frames(1);
-    }
+    if (best.x >= 0)
+      if (std::string why = PressCell(runner, name, CellOnScreen, best.x, best.z); !why.empty()) return why;
     runner.RunFor(after);
     return "";
   };

@@ -18,8 +18,10 @@ class ScenarioRunner;
 void AddGameVerbs(ScenarioRunner& runner);
 // The dump's sections alone (the browser build shows them to the page): "progress" with the level
 // flow's state, "field" with the field, its locks and flights, "grid" with the auto-match grid,
-// "bonus" with the bonus row, its cooldown and gate, "hints" with the hints on screen and done,
-// "economy" with the wallet, and "cards" with the chapter-start cards.
+// "rescue" with the human counters and the level's hammer room, "coins" with the coin burst as the
+// camera sees it, "bonus" with the bonus row, its cooldown and gate, "shop" with the bonus shop,
+// "drum" with the chapter drum, "hints" with the hints on screen and done, "economy" with the
+// wallet, and "cards" with the chapter-start cards.
 void AddGameSections();
 // Where field cell X Z lies on screen, through the main camera: "" and `out`, or why it cannot
 // be tapped there.
