@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/BenchRun.h"
 #include "app/ClassSetup.h"
 #include "app/EditorCommands.h"
 #include "app/GameScenarioVerbs.h"

@@ -1,10 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/AppOptions.h"
-#include "app/BenchRun.h"
 
 namespace engine {
 class AssetDatabase;
@@ -28,7 +28,8 @@ class GameApp {
   ~GameApp();
   int Run();
   // For --bench: what counts the process's allocations (the game binary's main gives it).
-  void SetAllocationCounter(BenchRun::AllocationCounter counter) { allocationCounter_ = counter; }
+  using AllocationCounter = uint64_t (*)();  // as BenchRun takes it
+  void SetAllocationCounter(AllocationCounter counter) { allocationCounter_ = counter; }
 
   // Frames a --bench run times when --frames does not say: five seconds of play.
   static constexpr int kDefaultBenchFrames = 600;
@@ -51,7 +52,7 @@ class GameApp {
   void StartRendering();
 
   AppOptions options_;
-  BenchRun::AllocationCounter allocationCounter_ = nullptr;
+  AllocationCounter allocationCounter_ = nullptr;
   std::unique_ptr<engine::AssetDatabase> assets_;
   std::unique_ptr<engine::Scene> scene_;
   std::unique_ptr<engine::UiSystem> ui_;
