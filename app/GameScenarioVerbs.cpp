@@ -82,16 +82,6 @@ ScenarioRunner::Verb CellPressVerb(ScenarioRunner& runner, std::string name, Cel
   };
 }
 
-// Where a world point lies on screen through the main camera: "" and `out`, or why not.
-std::string WorldOnScreen(engine::Scene& scene, const engine::Vector3& world, engine::Vector2& out) {
-  engine::Camera* camera = engine::Camera::MainOf(&scene);
-  if (!camera) return "the scene has no main camera";
-  const engine::Vector3 screen = camera->WorldToScreenPoint(world);
-  if (!(screen.z > 0.f)) return "the cell is behind the camera";
-  out = {screen.x, screen.y};
-  return "";
-}
-
 const game::AutoMatchGridManager* SceneGrid(const engine::Scene& scene) {
   return scene.FindObjectByType<game::AutoMatchGridManager>();
 }
@@ -308,6 +298,15 @@ nlohmann::json DrumSection() {
 }
 
 }  // namespace
+
+std::string WorldOnScreen(engine::Scene& scene, const engine::Vector3& world, engine::Vector2& out) {
+  engine::Camera* camera = engine::Camera::MainOf(&scene);
+  if (!camera) return "the scene has no main camera";
+  const engine::Vector3 screen = camera->WorldToScreenPoint(world);
+  if (!(screen.z > 0.f)) return "the cell is behind the camera";
+  out = {screen.x, screen.y};
+  return "";
+}
 
 std::string CellOnScreen(engine::Scene& scene, int x, int z, engine::Vector2& out) {
   game::TileFieldGenerator* field = game::TileFieldGenerator::instance.Get();

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/Vector2.h"
+#include "engine/core/Vector3.h"
 
 namespace engine {
 class Scene;
@@ -23,6 +24,8 @@ void AddGameVerbs(ScenarioRunner& runner);
 // "drum" with the chapter drum, "hints" with the hints on screen and done, "economy" with the
 // wallet, and "cards" with the chapter-start cards.
 void AddGameSections();
+// Where the main camera sees a world point on screen: "" and `out`, or why it cannot be tapped there.
+std::string WorldOnScreen(engine::Scene& scene, const engine::Vector3& world, engine::Vector2& out);
 // Where field cell X Z lies on screen, through the main camera: "" and `out`, or why it cannot
 // be tapped there.
 std::string CellOnScreen(engine::Scene& scene, int x, int z, engine::Vector2& out);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/ClassSetup.h"
+#include "app/GameScenarioVerbs.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/SceneFile.h"
 #include "engine/core/Random.h"
@@ -97,7 +98,8 @@ class MainSceneScreenshotFixture : public ::testing::Test {
   }
   // A tap where the camera shows that object (a chapter-start coin card), as a finger gives it.
   void TapAt(const engine::SceneObject& object) {
-    const engine::Vector3 at = engine::Camera::MainOf(scene_.get())->WorldToScreenPoint(object.transform.Position());
+    engine::Vector2 at;
+    ASSERT_EQ(app::WorldOnScreen(*scene_, object.transform.Position(), at), "");
     engine::UiSystem::InjectTap(at.x, at.y);
   }
   // At half the phone's size unless told another.

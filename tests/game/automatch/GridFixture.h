@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameScenarioVerbs.h"
 #include "engine/content/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -159,10 +160,10 @@ class GridFixture : public ::testing::Test {
   }
   // A press as a finger makes it: through the camera, the UI and the tile's collider.
   void Press(int x, int z) {
-    engine::Camera* cam = engine::Camera::MainOf(&scene);
     const engine::Vector3 world = grid->TileAt(x, z) ? grid->TileAt(x, z)->transform.Position()
                                                      : grid->tileContainer->transform.TransformPoint(grid->CellLocalPosition(x, z));
-    const engine::Vector3 screen = cam->WorldToScreenPoint(world);
+    engine::Vector2 screen;
+    ASSERT_EQ(app::WorldOnScreen(scene, world, screen), "");
     engine::UiSystem::InjectTap(screen.x, screen.y);
     Frames(1);
   }

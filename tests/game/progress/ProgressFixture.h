@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameScenarioVerbs.h"
 #include "engine/content/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -141,7 +142,8 @@ class ProgressFixture : public ::testing::Test {
   // A tap on the screen where the camera sees the card's centre.
   void PickCard(int n) {
     const engine::SceneObject& c = n == 1 ? *cards->card1 : *cards->card2;
-    const engine::Vector3 screen = engine::Camera::MainOf(&scene)->WorldToScreenPoint(c.transform.Position());
+    engine::Vector2 screen;
+    ASSERT_EQ(app::WorldOnScreen(scene, c.transform.Position(), screen), "");
     engine::UiSystem::InjectTap(screen.x, screen.y);
     Frames(1);
   }
