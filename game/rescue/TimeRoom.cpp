@@ -22,11 +22,18 @@
 #include "game/automatch/AutoMatchGridManager.h"
 #include "game/progress/DifficultyManager.h"
 #include "game/progress/GameController.h"
+#include "game/rescue/HubFloor.h"
 #include "game/rescue/HumanManager.h"
 #include "game/rescue/Stickman.h"
 #include "game/rescue/TimerLinkManager.h"
 
 namespace game {
+
+TimeRoom::TimeRoom() : timer_(*this, initialTime, targetTimerValue, timer, timerCoroutine) {
+  timer_.onRaised = [this] { timerImageFake->fillAmount = timer_.Fraction(targetTimerValue); };
+  timer_.onFill = [this] { UpdateTimerDisplay(); };
+  timer_.onFull = [this] { Release(); };
+}
 
 void TimeRoom::Describe(engine::ClassBuilder<TimeRoom>& b) {
   b.Name("TimeRoom")
@@ -95,10 +102,7 @@ void TimeRoom::FinishSetUp() {
   gridManager->OnTileClickedEvent.Subscribe(this, &TimeRoom::OnTileClicked);
   ApplyDifficultySettings();
   CallLater("SpawnInitialObjects", kStartDelay);
-  const GameController* hub = GameController::Instance.Get();
-  engine::MeshRenderer* hubFloor = hub ? hub->floorMeshRenderer1.Get() : nullptr;
-  if (engine::MeshRenderer* floor = floorMeshRenderer.Get(); floor && hubFloor)
-    floor->SetSharedMaterial(hubFloor->GetMaterial(0), 0);
+  HubFloor::Lend(floorMeshRenderer.Get());
 }
 
 void TimeRoom::ApplyDifficultySettings() {
@@ -165,10 +169,7 @@ bool TimeRoom::SpawnRandomObject() {
   figure.transform.SetParent(&GetTransform(), true);
   figure.transform.SetPosition(point);
   if (Stickman* stickman = figure.GetComponent<Stickman>()) {
-    engine::Ref<TimeRoom> room(this);
-    stickman->removeObjectAction = [room](engine::SceneObject& o) {
-      if (TimeRoom* r = room.Get()) r->RemoveObject(&o);
-    };
+    stickman->RemovedBy(*this, &TimeRoom::RemoveObject);
     if (engine::StateAnimator* animator = stickman->animator.Get()) animator->Play(kRunState);
   } else {
     engine::Log::Error("Компонент Stickman не найден на заспавненном объекте.");
@@ -212,12 +213,11 @@ void TimeRoom::MoveObjects() {
   if (anyGone) std::erase_if(movingObjects, [](const MovingObject& m) { return !m.gameObject; });
 }
 
-void TimeRoom::RemoveObject(engine::SceneObject* obj) {
-  if (!obj) return;
+void TimeRoom::RemoveObject(engine::SceneObject& obj) {
   for (auto it = movingObjects.rbegin(); it != movingObjects.rend(); ++it) {
-    if (it->gameObject.Get() != obj) continue;
+    if (it->gameObject.Get() != &obj) continue;
     movingObjects.erase(std::next(it).base());
-    GetScene()->Destroy(*obj);
+    GetScene()->Destroy(obj);
     return;
   }
 }
@@ -225,35 +225,7 @@ void TimeRoom::RemoveObject(engine::SceneObject* obj) {
 // ---------------------------------------------------------------------------------------------
 // The gas timer
 
-void TimeRoom::OnTileClicked(AutoTile*) {
-  targetTimerValue = std::min(targetTimerValue + static_cast<float>(timerFillAmount), initialTime);
-  if (!IsFilling()) {
-    const engine::RoutineHandle fill = StartRoutine(FillTimerCoroutine());
-    timerCoroutine = IsRoutineRunning(fill) ? fill : engine::RoutineHandle{};
-  }
-  timerImageFake->fillAmount = Fill(targetTimerValue);
-}
-
-bool TimeRoom::IsFilling() const { return timerCoroutine && IsRoutineRunning(timerCoroutine); }
-
-engine::Routine TimeRoom::FillTimerCoroutine() {
-  while (true) {
-    if (timer < targetTimerValue) {
-      timer += (targetTimerValue - timer) * engine::Time::deltaTime / kFillDuration;
-      UpdateTimerDisplay();
-      if (std::ceil(timer) >= initialTime) {
-        Release();
-        co_return;
-      }
-      co_await engine::NextFrame();
-    } else {
-      timer = targetTimerValue;
-      UpdateTimerDisplay();
-      timerCoroutine = {};
-      co_return;
-    }
-  }
-}
+void TimeRoom::OnTileClicked(AutoTile*) { timer_.Raise(static_cast<float>(timerFillAmount)); }
 
 // The label and the main image keep showing the full timer until the next fill step.
 void TimeRoom::Release() {
@@ -264,7 +236,6 @@ void TimeRoom::Release() {
   CallLater("SpawnInitialObjects", kRestartDelay);
   timer = 0.f;
   targetTimerValue = 0.f;
-  timerCoroutine = {};
   timerImageFake->fillAmount = 0.f;
   for (const engine::Ref<engine::ParticleBurst>& fx : gazFx)
     if (engine::ParticleBurst* burst = fx.Get()) burst->Play();
@@ -284,21 +255,14 @@ void TimeRoom::KillEveryone() {
 }
 
 void TimeRoom::StepBack() {
-  const float back = static_cast<float>(kStepsBack) * static_cast<float>(timerFillAmount);
-  const float lowered = std::max(targetTimerValue - back, 0.f);
-  timer = std::min(timer, lowered);
-  targetTimerValue = lowered;
+  timer_.Lower(static_cast<float>(kStepsBack) * static_cast<float>(timerFillAmount));
   UpdateTimerDisplay();
-  timerImageFake->fillAmount = Fill(targetTimerValue);
-  if (targetTimerValue == 0.f && IsFilling()) {
-    StopRoutine(timerCoroutine);
-    timerCoroutine = {};
-  }
+  timerImageFake->fillAmount = timer_.Fraction(targetTimerValue);
   GameController::Instance->timerLinkManager->TimerBackAnimations();
 }
 
 void TimeRoom::UpdateTimerDisplay() {
-  if (engine::UiImage* image = timerImage.Get()) image->fillAmount = Fill(timer);
+  if (engine::UiImage* image = timerImage.Get()) image->fillAmount = timer_.Fraction(timer);
   if (engine::UiLabel* label = timerText.Get()) label->SetText(std::to_string(engine::Mathf::CeilToInt(timer)));
 }
 

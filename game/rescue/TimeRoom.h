@@ -8,6 +8,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Vector3.h"
 #include "engine/timing/Routine.h"
+#include "game/rescue/ClickTimer.h"
 
 namespace engine {
 class MeshRenderer;
@@ -37,7 +38,6 @@ class TimeRoom : public engine::Component {
     engine::Vector3 targetPosition;
   };
 
-  static constexpr float kFillDuration = 0.8f;
   static constexpr float kStartDelay = 1.f;
   static constexpr float kRestartDelay = 2.f;
   static constexpr float kArrivalDistance = 0.1f;
@@ -74,11 +74,13 @@ class TimeRoom : public engine::Component {
   std::vector<engine::Ref<engine::ParticleBurst>> gazFx;
   int requiredHumansToSave = 0;
 
+  TimeRoom();
+
   // A press on the grid: the target rises by one step.
   void OnTileClicked(AutoTile* clickedTile);
   void SpawnInitialObjects();
   // Every figure's removal callback: off the list and destroyed.
-  void RemoveObject(engine::SceneObject* obj);
+  void RemoveObject(engine::SceneObject& obj);
   void StepBack();
   // Hands the room a grid. After the room's first frame this finishes the set-up it skipped.
   void SetGridManager(AutoMatchGridManager* grid);
@@ -99,17 +101,15 @@ class TimeRoom : public engine::Component {
   bool SpawnRandomObject();
   engine::Vector3 RandomPoint() const;
   void MoveObjects();
-  engine::Routine FillTimerCoroutine();
   void Release();
   void KillEveryone();
   void UpdateTimerDisplay();
-  float Fill(float value) const { return initialTime > 0.f ? value / initialTime : 0.f; }
-  bool IsFilling() const;
 
   bool firstFrameDone_ = false;
   bool setUp_ = false;
   int lastEnoughCount_ = -1;  // the count the "enough figures" line was written for
   bool reportedNoTemplate_ = false;
+  ClickTimer timer_;
 };
 
 }  // namespace game
