@@ -197,10 +197,10 @@ void TimeRoomSpline::KillAllObjects() {
   }
 }
 
-void TimeRoomSpline::SpawnNewObject(SplineInfo& path) {
+bool TimeRoomSpline::SpawnNewObject(SplineInfo& path) {
   const float length = PathLength(path);
   const int n = objectsPerSpline;
-  if (!(length > 0.f) || n <= 0 || !stickmanPrefab) return;
+  if (!(length > 0.f) || n <= 0 || !stickmanPrefab) return false;
   const float gap = length / static_cast<float>(n) * 0.5f;
   const float step = length / static_cast<float>(n) / 10.f;
   // The first place, from the path's start in steps, at least the gap from every human both ways
@@ -218,7 +218,7 @@ void TimeRoomSpline::SpawnNewObject(SplineInfo& path) {
     }
     d += step;
   }
-  if (!found || d >= length) return;
+  if (!found || d >= length) return false;
 
   engine::SceneObject& copy = engine::Spawn(*stickmanPrefab, path.splineContainer->Position(d / length),
                                             engine::Quaternion::Identity(), &GetTransform());
@@ -229,6 +229,7 @@ void TimeRoomSpline::SpawnNewObject(SplineInfo& path) {
     engine::Log::Error("Компонент Stickman не найден на заспавненном объекте.");
   }
   path.objects.push_back({engine::Ref<engine::SceneObject>(copy), d});
+  return true;
 }
 
 void TimeRoomSpline::OnFrame() {
@@ -262,15 +263,14 @@ void TimeRoomSpline::MoveObjects() {
 void TimeRoomSpline::CheckAndSpawnObjects() {
   if (splines.empty()) return;
   int64_t humans = static_cast<int64_t>(HumanManager::Instance->savedHumans) + HumanCount();
-  // A path keeps its humans the gap apart, so it never takes more than 2 n; once the emptiest path
-  // has no place, every further try of the frame fails the same way.
-  int64_t tries = (2 * static_cast<int64_t>(std::max(objectsPerSpline, 0)) + 1) * static_cast<int64_t>(splines.size());
-  for (; humans < requiredHumansToSave && tries > 0; ++humans, --tries) {
+  for (; humans < requiredHumansToSave; ++humans) {
     // The path with the fewest humans, the first among equals.
     auto fewest = std::min_element(splines.begin(), splines.end(), [](const SplineInfo& a, const SplineInfo& b) {
       return a.objects.size() < b.objects.size();
     });
-    SpawnNewObject(*fewest);
+    // A failed try changes nothing, so every further try of the frame would pick the same path and
+    // fail the same way.
+    if (!SpawnNewObject(*fewest)) break;
   }
 }
 

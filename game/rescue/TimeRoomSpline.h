@@ -95,7 +95,8 @@ class TimeRoomSpline : public engine::Component {
   void UpdatePreview();
   void ReleaseGas();
   void KillAllObjects();
-  void SpawnNewObject(SplineInfo& path);
+  // False when the path has no place left (or cannot take a human at all); nothing changes then.
+  bool SpawnNewObject(SplineInfo& path);
   void MoveObjects();
   void CheckAndSpawnObjects();
   void ShareHubFloor();
