@@ -162,7 +162,6 @@ void TimeRoomSpline::ReleaseGas() {
 void TimeRoomSpline::StepBack() {
   const int64_t back = static_cast<int64_t>(timerFillAmount) * GameController::Instance->timerStapBack;
   timer_.Lower(static_cast<float>(back));
-  UpdateDisplay();
   UpdatePreview();
   UpdateMovesLeft();
   UpdateDisplay();
