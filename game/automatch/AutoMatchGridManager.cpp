@@ -264,12 +264,10 @@ void AutoMatchGridManager::CreateGrid() {
   SetIsResetting(false);
   // A clear still dropping tiles would return them after the build took over their cells.
   StopClear();
-  ClearExistingGrid();
+  ReturnAllCellTiles();
   UpdateTileTypeCounts();
   StartRoutine(CreateGridSequentially());
 }
-
-void AutoMatchGridManager::ClearExistingGrid() { ReturnAllCellTiles(); }
 
 engine::Routine AutoMatchGridManager::CreateGridSequentially() {
   for (int x = 0; x < width_; ++x)
@@ -304,7 +302,7 @@ engine::Routine AutoMatchGridManager::ClearGridIndependently() {
   std::vector<engine::RoutineHandle> started;
   for (int x = 0; x < width_; ++x)
     for (int z = 0; z < height_; ++z)
-      if (AutoTile* t = AutoTileAt(x, z)) started.push_back(StartRoutine(RemoveTileWithIndependentAnimation(HeldTile(t))));
+      if (AutoTile* t = AutoTileAt(x, z)) started.push_back(StartRoutine(SinkTile(HeldTile(t), true)));
   drops_ = started;
   while (std::any_of(started.begin(), started.end(), [this](engine::RoutineHandle h) { return IsRoutineRunning(h); }))
     co_await engine::NextFrame();
@@ -314,18 +312,24 @@ engine::Routine AutoMatchGridManager::ClearGridIndependently() {
   clear_ = {};
 }
 
-engine::Routine AutoMatchGridManager::RemoveTileWithIndependentAnimation(HeldTile held) {
+engine::Routine AutoMatchGridManager::SinkTile(HeldTile held, bool clearing) {
   AutoTile* tile = held.Get();
   if (!tile) co_return;
+  if (!clearing) {
+    std::erase_if(sinking_, [](const HeldTile& h) { return !h.Get(); });
+    sinking_.push_back(held);
+  }
+  const float depth = clearing ? kDropDepth : kSinkDepth;
+  const float duration = clearing ? kDropDuration : kSinkDuration;
   const engine::Vector3 start = tile->GetTransform().localPosition;
-  const engine::Vector3 end = start + engine::Vector3(0.f, -1.f, 0.f);
-  co_await engine::WaitSeconds(engine::Random::Range(0.f, kDropDelayMax));
+  const engine::Vector3 end = start + engine::Vector3(0.f, -depth, 0.f);
+  if (clearing) co_await engine::WaitSeconds(engine::Random::Range(0.f, kDropDelayMax));
   float elapsed = 0.f;
-  while (elapsed < kDropDuration) {
+  while (elapsed < duration) {
     tile = held.Get();
     if (!tile) co_return;  // pooled meanwhile (a slide that saw the clear), or destroyed
     elapsed += engine::Time::deltaTime;
-    tile->GetTransform().localPosition = engine::Vector3::Lerp(start, end, engine::Mathf::Clamp01(elapsed / kDropDuration));
+    tile->GetTransform().localPosition = engine::Vector3::Lerp(start, end, engine::Mathf::Clamp01(elapsed / duration));
     co_await engine::NextFrame();
   }
   if ((tile = held.Get())) ReturnTileToPool(*tile);
@@ -453,8 +457,8 @@ const TileConfig::TileTypeConfig* AutoMatchGridManager::ChooseTileType() {
       engine::Random::Range(0, static_cast<int>(openKeys_.size())))]];
   --entry.second;
   if (!tileConfig) return nullptr;
-  const bool isSpecial = tileConfig->GetConfigForTileType(entry.first, true) != nullptr;
-  return tileConfig->GetConfigForTileType(entry.first, isSpecial);
+  if (const TileConfig::TileTypeConfig* special = tileConfig->GetConfigForTileType(entry.first, true)) return special;
+  return tileConfig->GetConfigForTileType(entry.first, false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -563,7 +567,7 @@ engine::Routine AutoMatchGridManager::RemoveMatchingTiles(std::vector<HeldTile> 
     if (Lock* lock = targetLock.Get())
       RemoveAndFly(tile, lock);
     else
-      StartRoutine(SmoothlyRemoveTile(HeldTile(tile)));
+      StartRoutine(SinkTile(HeldTile(tile), false));
     co_await engine::WaitSeconds(delayBetweenTiles);
   }
   OnMatchCompletedEvent.Raise(static_cast<int>(tilesToRemove.size()));
@@ -620,7 +624,7 @@ void AutoMatchGridManager::HandleSpecialTile(AutoTile* specialTile) {
   } else {
     engine::Log::Warning("No object found with tag {0}", specialTile->targetToFlyTag);
     specialTile->StopSlide();
-    StartRoutine(SmoothlyRemoveTile(HeldTile(specialTile)));
+    StartRoutine(SinkTile(HeldTile(specialTile), false));
   }
   ReleaseCell(*specialTile);
   ShiftTilesDown();
@@ -631,24 +635,6 @@ engine::SceneObject* AutoMatchGridManager::FindRandomObjectWithTag(const std::st
   const std::vector<engine::SceneObject*> found = GetScene()->FindObjectsWithTag(tag);
   if (found.empty()) return nullptr;
   return found[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(found.size())))];
-}
-
-engine::Routine AutoMatchGridManager::SmoothlyRemoveTile(HeldTile held) {
-  AutoTile* tile = held.Get();
-  if (!tile) co_return;
-  std::erase_if(sinking_, [](const HeldTile& h) { return !h.Get(); });
-  sinking_.push_back(held);
-  const engine::Vector3 start = tile->GetTransform().localPosition;
-  const engine::Vector3 end = start + engine::Vector3(0.f, -kSinkDepth, 0.f);
-  float elapsed = 0.f;
-  while (elapsed < kSinkDuration) {
-    tile = held.Get();
-    if (!tile) co_return;
-    elapsed += engine::Time::deltaTime;
-    tile->GetTransform().localPosition = engine::Vector3::Lerp(start, end, engine::Mathf::Clamp01(elapsed / kSinkDuration));
-    co_await engine::NextFrame();
-  }
-  if ((tile = held.Get())) ReturnTileToPool(*tile);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -46,6 +46,7 @@ class AutoMatchGridManager : public engine::Component {
   static constexpr float kSpawnTilt = 5.f;  // degrees about x every placed tile leans
   static constexpr float kDropDelayMax = 0.2f;
   static constexpr float kDropDuration = 0.3f;
+  static constexpr float kDropDepth = 1.f;
   static constexpr float kSinkDuration = 0.5f;
   static constexpr float kSinkDepth = 10.f;
   static constexpr float kShiftPause = 0.5f;
@@ -84,7 +85,6 @@ class AutoMatchGridManager : public engine::Component {
   void SpawnNewTile(int x, int z, bool smoothAppear);
   void BlockTiles() { areTilesBlocked = true; }
   void UnblockTiles() { areTilesBlocked = false; }
-  bool IsGridResetting() const { return isResetting; }
   void SetActiveColorTileTypesCount(int count);
   int GetActiveColorTileTypesCount() const { return activeColorTileTypesCount; }
   int GetMaxColorTileTypesCount() const;
@@ -164,7 +164,6 @@ class AutoMatchGridManager : public engine::Component {
   void UpdateActiveColorTileTypes();
   void CreateTileContainer();
   void CenterGrid();
-  void ClearExistingGrid();
   void UpdateTileTypeCounts();
   void SetIsResetting(bool value);
   void StopClear();
@@ -178,9 +177,10 @@ class AutoMatchGridManager : public engine::Component {
 
   engine::Routine CreateGridSequentially();
   engine::Routine ClearGridIndependently();
-  engine::Routine RemoveTileWithIndependentAnimation(HeldTile tile);
   engine::Routine RemoveMatchingTiles(std::vector<HeldTile> tilesToRemove);
-  engine::Routine SmoothlyRemoveTile(HeldTile tile);
+  // The tile moves down and goes back to the pool, unless it was pooled or destroyed meanwhile. A
+  // clear drops it a little after a random pause; otherwise it sinks deep and counts as sinking.
+  engine::Routine SinkTile(HeldTile held, bool clearing);
   engine::Routine ShiftTilesDownRoutine();
   engine::Routine ShiftColumnDown(int x);
 
