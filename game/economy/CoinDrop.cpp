@@ -117,8 +117,19 @@ void CoinDrop::UpdateCollectionPoint() {
   collectionPoint = camera->ScreenToWorldPoint({collectionScreenPoint.x, collectionScreenPoint.y, depth});
 }
 
+const engine::Camera* CoinDrop::FlightCamera() const {
+  // Looked up again when the frame moved on or the one found has gone or was switched off.
+  const engine::Camera* camera = camera_.Get();
+  if (cameraFrame_ != engine::Time::frameCount || (camera_.WasDestroyed() || (camera && !camera->IsActiveAndEnabled()))) {
+    camera = engine::Camera::Main();
+    camera_ = const_cast<engine::Camera*>(camera);
+    cameraFrame_ = engine::Time::frameCount;
+  }
+  return camera;
+}
+
 engine::Vector3 CoinDrop::FlightTarget(float depth) const {
-  const engine::Camera* camera = engine::Camera::Main();
+  const engine::Camera* camera = FlightCamera();
   return camera ? camera->ScreenToWorldPoint({collectionScreenPoint.x, collectionScreenPoint.y, depth}) : collectionPoint;
 }
 
@@ -126,7 +137,7 @@ engine::Routine CoinDrop::FlyToCollectionPoint(engine::Ref<engine::SceneObject> 
   const engine::Vector3 start = c->transform.Position();
   // Its distance in front of the camera, which the whole flight keeps; never at or behind the
   // lens, even for a coin that was.
-  const engine::Camera* camera = engine::Camera::Main();
+  const engine::Camera* camera = FlightCamera();
   const float seen = camera ? camera->WorldToScreenPoint(start).z : 0.f;
   const float nearest = camera ? std::max(camera->nearClip, 0.f) + kNearMargin : kNearMargin;
   const float depth = std::isfinite(seen) ? std::max(seen, nearest) : nearest;

@@ -13,6 +13,7 @@
 #include "engine/timing/Routine.h"
 
 namespace engine {
+class Camera;
 class SceneObject;
 class Template;
 class UiRect;
@@ -79,11 +80,15 @@ class CoinDrop : public engine::Component {
   // Where a flight at `depth` in front of the camera ends now.
   engine::Vector3 FlightTarget(float depth) const;
   void ReturnCoin(engine::SceneObject& coin);
+  // The main camera, looked up once a frame: every step of every flight reads it.
+  const engine::Camera* FlightCamera() const;
 
   Flight* FindFlight(uint64_t id);
 
   std::vector<Flight> flights_;
   uint64_t nextFlight_ = 0;
+  mutable engine::Ref<engine::Camera> camera_;
+  mutable int64_t cameraFrame_ = -1;
 };
 
 }  // namespace game
