@@ -93,11 +93,13 @@ bool BonusButtonManager::IsOnShow(const std::string& title) const {
 }
 
 void BonusButtonManager::CreateBonusButton() {
+  // The gate first: it may put its own offer on the row, which the count below must see.
   if (!bonusAvailabilityManager->ShouldShowBonuses()) return;
+  if (static_cast<int>(activeButtons.size()) >= maxActiveButtons) return;
   std::vector<BonusParameters*> candidates;
-  for (BonusParameters* entry : bonusConfig->GetAllBonuses())
-    if (entry->cost <= coinsManager->currentCoins && !IsOnShow(entry->title)) candidates.push_back(entry);
-  if (candidates.empty() || static_cast<int>(activeButtons.size()) >= maxActiveButtons) return;
+  for (BonusParameters& entry : bonusConfig->Bonuses())
+    if (entry.cost <= coinsManager->currentCoins && !IsOnShow(entry.title)) candidates.push_back(&entry);
+  if (candidates.empty()) return;
   const int pick = engine::Random::Range(0, static_cast<int>(candidates.size()));
   ShowSpecificBonus(candidates[static_cast<size_t>(pick)]->title);
 }
