@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/AllocationCounter.h"
+#include "bench/BenchFrames.h"
 #include "engine/content/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -111,9 +112,16 @@ struct GridLevel {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) scene.Frame(kStep);
   }
-  // A random cell's tile, if it stands there now.
+  // The tile of a random cell or, where a press emptied that one meanwhile, of the next filled
+  // cell after it: every press has a tile to take. None only for a grid emptied whole.
   game::AutoTile* RandomTile(int columns) const {
-    return grid->AutoTileAt(engine::Random::Range(0, columns), engine::Random::Range(0, grid->Height()));
+    const int cells = columns * grid->Height();
+    const int start = engine::Random::Range(0, cells);
+    for (int i = 0; i < cells; ++i) {
+      const int cell = (start + i) % cells;
+      if (game::AutoTile* tile = grid->AutoTileAt(cell % columns, cell / columns)) return tile;
+    }
+    return nullptr;
   }
 };
 
@@ -157,25 +165,15 @@ BENCHMARK(BM_GridPressThroughRefill)->Arg(8)->Arg(16)->Unit(benchmark::kMicrosec
 // and refilled side by side. New presses are made untimed whenever the last three have settled.
 void BM_GridFrameThreeRefills(benchmark::State& state) {
   GridLevel level(10);
-  int frame = kPressFrames;
-  uint64_t allocations = 0;
-  for (auto _ : state) {
-    if (frame == kPressFrames) {
-      state.PauseTiming();
-      for (int column : {1, 4, 7}) {
-        level.grid->OnTileClicked(level.grid->AutoTileAt(column, 0));
-        level.Frames(1);
-      }
-      frame = 0;
-      state.ResumeTiming();
-    }
-    const uint64_t before = app::AllocationCount();
-    level.scene.Frame(kStep);
-    allocations += app::AllocationCount() - before;
-    ++frame;
-  }
-  state.counters["allocs/frame"] =
-      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+  int frame = 0;
+  bench::TimeFramesRenewed(
+      state, level.scene, kStep, [&] { return frame++ % kPressFrames == 0; },
+      [&] {
+        for (int column : {1, 4, 7}) {
+          level.grid->OnTileClicked(level.grid->AutoTileAt(column, 0));
+          level.Frames(1);
+        }
+      });
 }
 BENCHMARK(BM_GridFrameThreeRefills);
 

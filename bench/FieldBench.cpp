@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/AllocationCounter.h"
+#include "bench/BenchFrames.h"
 #include "engine/content/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -159,20 +160,12 @@ void BM_FieldFrameWith25Flying(benchmark::State& state) {
   target.transform.localPosition = {2, 0, -4};
   std::vector<engine::Vector3> cells;
   for (int i = 0; i < 25; ++i) cells.push_back(level.field->GetWorldPositionForTile(i % 5, i / 5));
-  uint64_t allocations = 0;
-  for (auto _ : state) {
-    if (level.Flying() == 0) {
-      state.PauseTiming();
-      level.flyPool->CreateFlyTiles(cells, "a", &target);
-      for (int i = 0; i < 4; ++i) level.scene.Frame(kStep);  // all 25 launched and past the pop set-up
-      state.ResumeTiming();
-    }
-    const uint64_t before = app::AllocationCount();
-    level.scene.Frame(kStep);
-    allocations += app::AllocationCount() - before;
-  }
-  state.counters["allocs/frame"] =
-      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+  bench::TimeFramesRenewed(
+      state, level.scene, kStep, [&] { return level.Flying() == 0; },
+      [&] {
+        level.flyPool->CreateFlyTiles(cells, "a", &target);
+        for (int i = 0; i < 4; ++i) level.scene.Frame(kStep);  // all 25 launched and past the pop set-up
+      });
 }
 BENCHMARK(BM_FieldFrameWith25Flying);
 

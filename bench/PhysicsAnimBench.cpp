@@ -3,7 +3,10 @@
 // tracks on a child and a clip event. Each reports allocations per frame.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "app/AllocationCounter.h"
+#include "bench/BenchFrames.h"
 #include "engine/anim/StateAnimator.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -128,37 +131,65 @@ void BM_PhysicsStep(benchmark::State& state) {
 BENCHMARK(BM_PhysicsStep)->Args({300, 200})->Args({1000, 500})->Unit(benchmark::kMicrosecond);
 
 // A burst's coins on a level: flat box coins thrown over a floor, three walls and a 10 x 10 field
-// of tile boxes, bouncing, then lying on what they fell on (the contacts stay every frame).
-void BM_CoinsOnTheFloor(benchmark::State& state) {
-  engine::Time::Reset();
-  engine::Random::SetSeed(1);
+// of tile boxes (104 solids), bouncing, then lying on what they fell on.
+struct CoinLevel {
   engine::Scene scene;
-  auto solid = [&](engine::Vector3 at, engine::Vector3 size) {
-    auto& o = scene.CreateObject("solid");
-    o.transform.localPosition = at;
-    o.AddComponent<engine::BoxCollider>().size = size;
-  };
-  solid({0, -0.5f, 0}, {20, 1, 20});
-  solid({-3.4f, 1, 3}, {0.3f, 2, 3});
-  solid({3.4f, 1, 3}, {0.3f, 2, 3});
-  solid({0, 1, 4.5f}, {7, 2, 0.3f});
-  for (int x = 0; x < 10; ++x)
-    for (int z = 0; z < 10; ++z) solid({-3.15f + 0.7f * static_cast<float>(x), 0.1f, -6.f + 0.7f * static_cast<float>(z)}, {0.63f, 0.28f, 0.63f});
-  for (int i = 0; i < static_cast<int>(state.range(0)); ++i) {
-    auto& o = scene.CreateObject("coin");
-    o.transform.localPosition = {engine::Random::Range(-2.f, 2.f), 0.6f, engine::Random::Range(-1.f, 3.f)};
-    auto& c = o.AddComponent<engine::BoxCollider>();
-    c.size = {0.4f, 0.05f, 0.4f};
-    c.bounciness = 0.35f;
-    auto& b = o.AddComponent<engine::RigidBody>();
-    b.mass = 2.f;
-    b.AddForce({engine::Random::Range(-2.f, 2.f), engine::Random::Range(2.f, 7.f), engine::Random::Range(-2.f, 2.f)},
-               engine::ForceKind::Impulse);
+  std::vector<engine::RigidBody*> coins;
+
+  explicit CoinLevel(int count) {
+    engine::Time::Reset();
+    engine::Random::SetSeed(1);
+    auto solid = [&](engine::Vector3 at, engine::Vector3 size) {
+      auto& o = scene.CreateObject("solid");
+      o.transform.localPosition = at;
+      o.AddComponent<engine::BoxCollider>().size = size;
+    };
+    solid({0, -0.5f, 0}, {20, 1, 20});
+    solid({-3.4f, 1, 3}, {0.3f, 2, 3});
+    solid({3.4f, 1, 3}, {0.3f, 2, 3});
+    solid({0, 1, 4.5f}, {7, 2, 0.3f});
+    for (int x = 0; x < 10; ++x)
+      for (int z = 0; z < 10; ++z)
+        solid({-3.15f + 0.7f * static_cast<float>(x), 0.1f, -6.f + 0.7f * static_cast<float>(z)}, {0.63f, 0.28f, 0.63f});
+    for (int i = 0; i < count; ++i) {
+      auto& o = scene.CreateObject("coin");
+      auto& c = o.AddComponent<engine::BoxCollider>();
+      c.size = {0.4f, 0.05f, 0.4f};
+      c.bounciness = 0.35f;
+      auto& b = o.AddComponent<engine::RigidBody>();
+      b.mass = 2.f;
+      coins.push_back(&b);
+    }
+    Throw();
   }
-  for (int i = 0; i < 240; ++i) scene.Frame(kStep);  // landed and lying still
-  RunFrames(state, scene);
+  // Every coin from just above the floor, up and sideways.
+  void Throw() {
+    for (engine::RigidBody* b : coins) {
+      b->GetTransform().localPosition = {engine::Random::Range(-2.f, 2.f), 0.6f, engine::Random::Range(-1.f, 3.f)};
+      b->velocity = engine::Vector3::Zero();
+      b->AddForce({engine::Random::Range(-2.f, 2.f), engine::Random::Range(2.f, 7.f), engine::Random::Range(-2.f, 2.f)},
+                  engine::ForceKind::Impulse);
+    }
+  }
+};
+
+// The coins lying still on what they fell on (the contacts stay every frame).
+void BM_CoinsOnTheFloor(benchmark::State& state) {
+  CoinLevel level(static_cast<int>(state.range(0)));
+  for (int i = 0; i < 240; ++i) level.scene.Frame(kStep);  // landed and lying still
+  RunFrames(state, level.scene);
 }
 BENCHMARK(BM_CoinsOnTheFloor)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+// One frame of the coins in the air and bouncing: thrown again, untimed, every 0.75 s, so
+// that every timed frame has them flying, landing or sliding, never asleep.
+void BM_CoinsFlying(benchmark::State& state) {
+  CoinLevel level(static_cast<int>(state.range(0)));
+  int frame = 0;
+  bench::TimeFramesRenewed(
+      state, level.scene, kStep, [&] { return ++frame % 90 == 0; }, [&] { level.Throw(); });
+}
+BENCHMARK(BM_CoinsFlying)->Arg(50)->Unit(benchmark::kMicrosecond);
 
 void BM_AnimatorsPlaying(benchmark::State& state) {
   engine::Time::Reset();
