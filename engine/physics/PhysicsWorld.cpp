@@ -133,6 +133,7 @@ Vector3 Most(const Vector3& a, const Vector3& b) { return {std::max(a.x, b.x), s
 void PhysicsWorld::CollectColliders() {
   entries_.clear();
   solids_.clear();
+  solidBounds_.clear();
   moving_.clear();
   movedSolids_.clear();
   solidsKey_ = 0;
@@ -145,6 +146,7 @@ void PhysicsWorld::CollectColliders() {
       moving_.emplace_back(entries_.back().body, index);
     } else {
       solids_.push_back(index);
+      solidBounds_.push_back(SolidBounds{entries_.back().shape.min, entries_.back().shape.max, index});
       solidsKey_ = solidsKey_ * 1099511628211ull + c->Serial();
       if (c->shapeBuild_ >= solidsBuiltBefore_) movedSolids_.push_back(index);
     }
@@ -210,14 +212,30 @@ void PhysicsWorld::MoveBodies(float dt) {
 
 void PhysicsWorld::MoveWithContacts(RigidBody& body, size_t first, size_t last, float dt) {
   float size = INFINITY;
+  Vector3 low{INFINITY, INFINITY, INFINITY}, high{-INFINITY, -INFINITY, -INFINITY};
   for (size_t i = first; i < last; ++i) {
     const ColliderShape& s = entries_[moving_[i].second].shape;
     size = std::min(size, s.kind == ColliderShape::Kind::Box ? std::min({s.half.x, s.half.y, s.half.z}) : s.radius);
+    low = Least(low, s.min);
+    high = Most(high, s.max);
   }
   const float travel = (body.velocity.Magnitude() + gravity.Magnitude() * dt) * dt;
   const float parts = std::ceil(travel / std::max(size, 0.005f));
   const int count = std::isfinite(parts) ? std::clamp(static_cast<int>(parts), 1, kMaxParts) : 1;
   const float part = dt / static_cast<float>(count);
+  // The body's way through the step: its bounds now and where its velocity and pull would take
+  // them (the parts never go further), grown by half its widest extent for turning and for being
+  // sent aside by a contact.
+  const Vector3 pull = body.force_ / body.SafeMass() + (body.gravity ? gravity : Vector3::Zero());
+  const Vector3 shift = body.velocity * dt + pull * (dt * dt);
+  const float grow = 0.5f * std::max({high.x - low.x, high.y - low.y, high.z - low.z});
+  const Vector3 margin{grow, grow, grow};
+  const Vector3 wayLow = Least(low, low + shift) - margin, wayHigh = Most(high, high + shift) + margin;
+  near_.clear();
+  for (const SolidBounds& s : solidBounds_)
+    if (s.min.x <= wayHigh.x && wayLow.x <= s.max.x && s.min.y <= wayHigh.y && wayLow.y <= s.max.y &&
+        s.min.z <= wayHigh.z && wayLow.z <= s.max.z)
+      near_.push_back(s.index);
   // Spin comes from the body's own first collider, as for its torques.
   const Collider* own = nullptr;
   for (size_t i = first; i < last && !own; ++i)
@@ -229,7 +247,11 @@ void PhysicsWorld::MoveWithContacts(RigidBody& body, size_t first, size_t last, 
     for (size_t i = first; i < last; ++i) {
       Entry& e = entries_[moving_[i].second];
       e.shape = e.collider->WorldShape();
-      for (uint32_t s : solids_) {
+      // Within the way no solid left out can reach the shape's bounds, so the near ones give the
+      // same contacts in the same order; off it (a bounce harder than it came, a NaN), every solid.
+      const bool onTheWay = wayLow.x <= e.shape.min.x && wayLow.y <= e.shape.min.y && wayLow.z <= e.shape.min.z &&
+                            e.shape.max.x <= wayHigh.x && e.shape.max.y <= wayHigh.y && e.shape.max.z <= wayHigh.z;
+      for (uint32_t s : onTheWay ? near_ : solids_) {
         const Entry& solid = entries_[s];
         if (!solver_.Touching(e.shape, solid.shape)) continue;
         const ContactSolver::Surface surface{std::max(e.collider->bounciness, solid.collider->bounciness),

@@ -23,6 +23,8 @@ class RigidBody;
 //      dynamic body (floors, walls, tiles, kinematic bodies): ContactSolver. Moving bodies pass
 //      through each other. A body that would travel more than half its size in one step takes
 //      the step in parts (at most kMaxParts), so that it does not pass through a thin floor.
+//      The parts test only the solids near the body's way through the step (found once a step);
+//      a part that takes the body off that way tests them all;
 //      A body that lay still on solids for kStillSteps steps sleeps (is not stepped) until code
 //      gives it a force, a velocity or a pose, or a solid near it moves, comes or goes;
 //   2. overlaps are found among the active, enabled colliders (a sweep along the axis of widest
@@ -113,6 +115,13 @@ class PhysicsWorld : public FrameSystem {
   };
   std::vector<Entry> entries_;  // the colliders of this step, in creation order
   std::vector<uint32_t> solids_;  // entries_ that bodies bounce off
+  // The bounds of solids_, in its order, packed tight for the walk that finds a body's near ones.
+  struct SolidBounds {
+    Vector3 min, max;
+    uint32_t index;  // into entries_
+  };
+  std::vector<SolidBounds> solidBounds_;
+  std::vector<uint32_t> near_;  // solids_ near the body being moved, in solids_' order
   // Solid entries_ moving with a dynamic body, by body.
   std::vector<std::pair<const RigidBody*, uint32_t>> moving_;
   // Solid entries_ whose shapes were built again since the last step; which solids there were
