@@ -22,8 +22,6 @@ struct BonusParameters;
 // balance can buy it, and the press feedback of its purchase control.
 class BonusButtonShop : public engine::Component {
  public:
-  static constexpr const char* kCountStart = "<size=50%>x </size>0";
-
   engine::Ref<engine::UiImage> preview;
   engine::Ref<engine::UiLabel> label;
   engine::Ref<engine::UiLabel> description;
@@ -33,8 +31,11 @@ class BonusButtonShop : public engine::Component {
   engine::Ref<engine::SceneObject> buttonInfo;
   engine::Color onPrice = engine::Color::White();
   engine::Color offPrice{1.f, 0.4f, 0.4f, 1.f};
+  // The catalogue entry its title names, resolved once by the shop that created it (none: no
+  // title label, or a title the catalogue lacks). Catalogue entries outlive every shop entry.
+  const BonusParameters* bonus = nullptr;
 
-  // The quantity as the count shows it once settled, and while it counts up.
+  // The quantity as the count shows it once settled (also at 0, as created), and while it counts up.
   static std::string SettledCount(int quantity);
   static std::string FillingCount(int value);
 

@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/SceneObject.h"
-#include "engine/ui/UiLabel.h"
 #include "game/economy/BonusButtonShop.h"
 #include "game/economy/BonusConfig.h"
 #include "game/economy/BonusShopManager.h"
@@ -60,11 +59,7 @@ void BonusNotification::CheckBonuses() {
   for (const BonusParameters* bonus : catalogue.GetAllBonuses()) any = any || IsPurchasable(*bonus);
   if (engine::SceneObject* badge = notificationObject.Get()) badge->SetActive(any);
   for (const auto& [title, ref] : shop.bonusButtons) {
-    BonusButtonShop* entry = ref.Get();
-    if (!entry) continue;
-    const engine::UiLabel* label = entry->label.Get();
-    const BonusParameters* bonus = label ? catalogue.GetBonusParameters(label->text) : nullptr;
-    entry->ShowPurchasable(bonus && IsPurchasable(*bonus));
+    if (BonusButtonShop* entry = ref.Get()) entry->ShowPurchasable(entry->bonus && IsPurchasable(*entry->bonus));
   }
 }
 

@@ -118,9 +118,13 @@ void BonusShopManager::CreateBonusButton(const BonusParameters& bonus) {
   BonusButtonShop* entry = copy.GetComponent<BonusButtonShop>();
   if (!entry) return;
   if (engine::UiImage* picture = entry->preview.Get()) picture->sprite = bonus.preview;
-  if (engine::UiLabel* title = entry->label.Get()) title->SetText(bonus.title);
+  if (engine::UiLabel* title = entry->label.Get()) {
+    title->SetText(bonus.title);
+    // The entry that title names, looked up once here rather than by its text at every check.
+    entry->bonus = bonusConfig->GetBonusParameters(bonus.title);
+  }
   if (engine::UiLabel* text = entry->description.Get()) text->SetText(bonus.description);
-  if (engine::UiLabel* count = entry->count.Get()) count->SetText(BonusButtonShop::kCountStart);
+  if (engine::UiLabel* count = entry->count.Get()) count->SetText(BonusButtonShop::SettledCount(0));
   if (engine::UiLabel* price = entry->price.Get()) price->SetText(std::to_string(bonus.cost));
   if (engine::UiButton* button = copy.GetComponent<engine::UiButton>()) {
     const std::string title = bonus.title;
@@ -149,10 +153,7 @@ engine::Routine BonusShopManager::AnimateButtonsSequentially() {
 
 void BonusShopManager::AnimateButtonAppearance(BonusButtonShop& entry) {
   engine::Tweens::Scale(entry.GetTransform(), 1.f, scaleDuration).WithEase(engine::Ease::OutBack);
-  const engine::UiLabel* title = entry.label.Get();
-  if (!title) return;
-  if (const BonusParameters* bonus = bonusConfig->GetBonusParameters(title->text))
-    entry.StartCounterFill(*bonus, counterFillDuration);
+  if (entry.bonus) entry.StartCounterFill(*entry.bonus, counterFillDuration);
 }
 
 // ---------------------------------------------------------------------------------------------
