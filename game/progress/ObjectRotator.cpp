@@ -35,10 +35,9 @@ std::string ObjectRotator::Check(const ObjectRotator& rotator) {
   return "";
 }
 
-// Already at creation, so that a turn asked for before the drum's first frame has its steps.
+// Once, at creation (content and a scene build set the fields before it), so that a turn asked
+// for before the drum's first frame has its steps.
 void ObjectRotator::OnCreated() { totalSteps = StepsFor(snapAngle); }
-
-void ObjectRotator::OnFirstFrame() { totalSteps = StepsFor(snapAngle); }
 
 int ObjectRotator::Wrap(long long step) const {
   if (totalSteps < 1) return 0;

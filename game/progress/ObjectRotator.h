@@ -51,7 +51,6 @@ class ObjectRotator : public engine::Component, public engine::UiDragHandler {
   static std::string Check(const ObjectRotator& rotator);
 
   void OnCreated() override;
-  void OnFirstFrame() override;
   void OnFrame() override;
   void DumpState(nlohmann::json& out) const override;
   static void Describe(engine::ClassBuilder<ObjectRotator>& b);
