@@ -1,8 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -13,12 +11,11 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Input.h"
 #include "engine/services/Haptics.h"
-#include "engine/storage/DataDirectory.h"
-#include "engine/storage/SaveData.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
+#include "support/TestDataDirectory.h"
 
 namespace testing_support {
 
@@ -28,12 +25,7 @@ namespace testing_support {
 class GameSceneEnvironment {
  public:
   void Open(engine::Scene& scene, const std::string& name) {
-    previousDir_ = engine::DataDirectory::Get();
-    std::string pattern = (std::filesystem::temp_directory_path() / ("tilerescue-" + name + "-XXXXXX")).string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    engine::DataDirectory::Set(root_ / "data");
-    engine::SaveData::Reload();
+    data_.Open(name);
     engine::Time::Reset();
     engine::Input::Reset();
     engine::Random::SetSeed(1);
@@ -48,9 +40,7 @@ class GameSceneEnvironment {
     scene.RemoveSystem(ui.get());
     ui.reset();
     engine::Scene::MakeCurrent(nullptr);
-    engine::DataDirectory::Set(previousDir_);
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    data_.Close();
   }
   // No callback of the scene may have stopped at a fault (the dispatch boundary names it "on '...'").
   static void ExpectNoFaults(const engine::LogCapture& log) {
@@ -72,8 +62,7 @@ class GameSceneEnvironment {
   std::unique_ptr<engine::UiSystem> ui;
 
  private:
-  std::filesystem::path root_;
-  std::filesystem::path previousDir_;
+  TestDataDirectory data_;
 };
 
 }  // namespace testing_support

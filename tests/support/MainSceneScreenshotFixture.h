@@ -1,6 +1,5 @@
 #pragma once
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,11 +21,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Image.h"
 #include "engine/render/Screenshot.h"
-#include "engine/storage/DataDirectory.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/SaveData.h"
 #include "engine/ui/UiSystem.h"
 #include "support/ImageCompare.h"
+#include "support/TestDataDirectory.h"
 
 namespace testing_support {
 
@@ -44,19 +43,13 @@ class MainSceneScreenshotFixture : public ::testing::Test {
   void SetUp() override {
     std::string error;
     if (!engine::OffscreenContext::Shared(&error)) FAIL() << "no off-screen GL context: " << error;
-    std::string pattern = (std::filesystem::temp_directory_path() / "tilerescue-shot-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    previousDir_ = engine::DataDirectory::Get();
-    engine::DataDirectory::Set(root_);
+    data_.Open("shot", false, "");
     LoadScene(kWidth, kHeight);
   }
   void TearDown() override {
     UnloadScene();
     engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
-    engine::DataDirectory::Set(previousDir_);
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    data_.Close();
   }
 
   // The scene afresh on a screen of that size, from what the data directory holds now (a test may
@@ -122,8 +115,7 @@ class MainSceneScreenshotFixture : public ::testing::Test {
   std::unique_ptr<engine::AssetDatabase> assets_;
   std::unique_ptr<engine::Scene> scene_;
   std::unique_ptr<engine::UiSystem> ui_;
-  std::filesystem::path root_;
-  std::filesystem::path previousDir_;
+  TestDataDirectory data_;
   std::string folder_;
 };
 

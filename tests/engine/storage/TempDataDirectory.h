@@ -1,6 +1,5 @@
 #pragma once
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,32 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/storage/DataDirectory.h"
-#include "engine/storage/PreferenceStore.h"
-#include "engine/storage/SaveData.h"
 #include "engine/storage/StorageWriter.h"
+#include "support/TestDataDirectory.h"
 
 // A fresh, empty data directory for one test; the stores read from it, and it is removed after.
 class TempDataDirectory : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = engine::DataDirectory::Get();
-    std::error_code ec;
-    const std::filesystem::path base =
-        inMemory && std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "tilerescue-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-    dir = root / "data";  // absent until the first write, as on a first launch
-    engine::DataDirectory::Set(dir);
-    engine::PreferenceStore::Reload();
-    engine::SaveData::Reload();
+    data_.Open("test", inMemory);
+    root = data_.root;
+    dir = data_.dir;  // absent until the first write, as on a first launch
   }
-  void TearDown() override {
-    engine::DataDirectory::Set(previous_);
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-  }
+  void TearDown() override { data_.Close(); }
 
   // The helpers below see and touch the files as they stand once the writes handed to the
   // writer are done, as the next launch would.
@@ -68,5 +53,5 @@ class TempDataDirectory : public ::testing::Test {
   std::filesystem::path dir;
 
  private:
-  std::filesystem::path previous_;
+  testing_support::TestDataDirectory data_;
 };

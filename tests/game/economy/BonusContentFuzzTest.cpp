@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,11 +16,10 @@
 #include "engine/content/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/storage/DataDirectory.h"
-#include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Canvas.h"
 #include "game/economy/BonusConfig.h"
 #include "game/progress/TutorialManager.h"
+#include "support/TestDataDirectory.h"
 
 namespace {
 
@@ -72,21 +70,11 @@ class BonusContentFuzzTest : public ::testing::Test {
   void SetUp() override {
     app::RegisterAllClasses();
     // In memory where there is a memory disk: every hint shown writes the preferences.
-    std::error_code ec;
-    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string pattern = (base / "tilerescue-fuzz-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root = pattern;
+    data_.Open("fuzz", true);
+    root = data_.root;
     fs::copy(TR_CONTENT_DIR, root / "content", fs::copy_options::recursive);
-    previousDir_ = engine::DataDirectory::Get();
-    engine::DataDirectory::Set(root / "data");
-    engine::PreferenceStore::Reload();
   }
-  void TearDown() override {
-    engine::DataDirectory::Set(previousDir_);
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
+  void TearDown() override { data_.Close(); }
   nlohmann::json Read(const std::string& id) const {
     std::ifstream in(root / "content" / (id + ".json"));
     return nlohmann::json::parse(in);
@@ -123,7 +111,7 @@ class BonusContentFuzzTest : public ::testing::Test {
   }
 
   fs::path root;
-  fs::path previousDir_;
+  testing_support::TestDataDirectory data_;
 };
 
 TEST_F(BonusContentFuzzTest, TheCatalogueLoadsOrIsRefused) {

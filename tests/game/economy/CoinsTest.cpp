@@ -1,10 +1,8 @@
 #include "game/economy/Coins.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <climits>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,10 +11,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/storage/DataDirectory.h"
 #include "engine/storage/SaveData.h"
 #include "engine/ui/UiLabel.h"
 #include "engine/ui/UiRect.h"
+#include "support/TestDataDirectory.h"
 
 namespace {
 
@@ -25,20 +23,11 @@ class CoinsTest : public ::testing::Test {
  protected:
   static constexpr float kStep = 1.f / 120.f;
 
-  void SetUp() override {
-    previousDir_ = engine::DataDirectory::Get();
-    std::string pattern = (std::filesystem::temp_directory_path() / "tilerescue-coins-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    engine::DataDirectory::Set(root_ / "data");
-    engine::SaveData::Reload();
-  }
+  void SetUp() override { data_.Open("coins"); }
   void TearDown() override {
     engine::Scene::MakeCurrent(nullptr);
     scene.reset();
-    engine::DataDirectory::Set(previousDir_);
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    data_.Close();
   }
 
   // A fresh scene whose wallet finds that saved balance (none: a first launch).
@@ -87,8 +76,7 @@ class CoinsTest : public ::testing::Test {
   game::Coins* wallet = nullptr;
 
  private:
-  std::filesystem::path root_;
-  std::filesystem::path previousDir_;
+  testing_support::TestDataDirectory data_;
 };
 
 TEST_F(CoinsTest, LoadsTheSavedBalanceAndShowsIt) {

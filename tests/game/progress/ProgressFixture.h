@@ -1,9 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +20,6 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/services/Analytics.h"
-#include "engine/storage/DataDirectory.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/SaveData.h"
 #include "engine/ui/UiButton.h"
@@ -42,6 +39,7 @@
 #include "game/rescue/HumanManager.h"
 #include "game/rescue/PatienceManager.h"
 #include "game/rescue/TimerLinkManager.h"
+#include "support/TestDataDirectory.h"
 
 // The level flow's scene built in code: a hub wired to every manager, a header, the chapter card
 // and floors, over a catalogue of empty level templates named "Level_<chapter>_<level>" (1-based).
@@ -51,13 +49,7 @@ class ProgressFixture : public ::testing::Test {
   static constexpr float kStep = 1.f / 120.f;
 
   void SetUp() override {
-    previousDir_ = engine::DataDirectory::Get();
-    std::string pattern = (std::filesystem::temp_directory_path() / "tilerescue-flow-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    engine::DataDirectory::Set(root_ / "data");
-    engine::PreferenceStore::Reload();
-    engine::SaveData::Reload();
+    data_.Open("flow");
     engine::Analytics::ClearRecorded();
     engine::Time::Reset();
     engine::Input::Reset();
@@ -66,9 +58,7 @@ class ProgressFixture : public ::testing::Test {
   }
   void TearDown() override {
     engine::Scene::MakeCurrent(nullptr);
-    engine::DataDirectory::Set(previousDir_);
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    data_.Close();
   }
 
   // Level counts per chapter; the scene's components are created at once, inside one build.
@@ -231,6 +221,5 @@ class ProgressFixture : public ::testing::Test {
     return r;
   }
 
-  std::filesystem::path root_;
-  std::filesystem::path previousDir_;
+  testing_support::TestDataDirectory data_;
 };
