@@ -134,6 +134,7 @@ void PhysicsWorld::CollectColliders() {
   entries_.clear();
   solids_.clear();
   solidBounds_.clear();
+  sortedThisStep_ = false;
   moving_.clear();
   movedSolids_.clear();
   solidsKey_ = 0;
@@ -231,11 +232,7 @@ void PhysicsWorld::MoveWithContacts(RigidBody& body, size_t first, size_t last, 
   const float grow = 0.5f * std::max({high.x - low.x, high.y - low.y, high.z - low.z});
   const Vector3 margin{grow, grow, grow};
   const Vector3 wayLow = Least(low, low + shift) - margin, wayHigh = Most(high, high + shift) + margin;
-  near_.clear();
-  for (const SolidBounds& s : solidBounds_)
-    if (s.min.x <= wayHigh.x && wayLow.x <= s.max.x && s.min.y <= wayHigh.y && wayLow.y <= s.max.y &&
-        s.min.z <= wayHigh.z && wayLow.z <= s.max.z)
-      near_.push_back(s.index);
+  FindNearSolids(wayLow, wayHigh);
   // Spin comes from the body's own first collider, as for its torques.
   const Collider* own = nullptr;
   for (size_t i = first; i < last && !own; ++i)
@@ -262,6 +259,108 @@ void PhysicsWorld::MoveWithContacts(RigidBody& body, size_t first, size_t last, 
     }
     solver_.Solve(body, inertia);
   }
+}
+
+void PhysicsWorld::SortSolids() {
+  sortedThisStep_ = true;
+  bool same = sortedFor_.size() == solidBounds_.size();
+  for (size_t i = 0; same && i < solidBounds_.size(); ++i) same = sortedFor_[i] == solidBounds_[i].index;
+  if (same && ResortSolids()) return;
+  sortedFor_.clear();
+  for (const SolidBounds& s : solidBounds_) sortedFor_.push_back(s.index);
+  ClassifySolids();
+}
+
+// The same solids: their last order sorted again in place, with a budget of moves (they moved
+// little), and the reach taken afresh. False for a full sort: the budget ran out, or a sorted
+// solid's bounds are no longer numbers.
+bool PhysicsWorld::ResortSolids() {
+  const int a = sortAxis_;
+  auto before = [&](uint32_t p, uint32_t q) {
+    const float lp = solidBounds_[p].min[a], lq = solidBounds_[q].min[a];
+    return lp < lq || (lp == lq && p < q);
+  };
+  size_t budget = 4 * sortedSlots_.size() + 16;
+  for (size_t i = 1; i < sortedSlots_.size(); ++i) {
+    const uint32_t slot = sortedSlots_[i];
+    size_t j = i;
+    for (; j > 0 && before(slot, sortedSlots_[j - 1]); --j) {
+      if (budget-- == 0) return false;
+      sortedSlots_[j] = sortedSlots_[j - 1];
+    }
+    sortedSlots_[j] = slot;
+  }
+  sortedReach_ = 0.;
+  for (uint32_t slot : sortedSlots_) {
+    const SolidBounds& s = solidBounds_[slot];
+    const double extent = static_cast<double>(s.max[a]) - static_cast<double>(s.min[a]);
+    if (std::isnan(extent)) return false;
+    sortedReach_ = std::max(sortedReach_, extent);
+  }
+  return true;
+}
+
+void PhysicsWorld::ClassifySolids() {
+  sortedSlots_.clear();
+  wideSlots_.clear();
+  Vector3 mean, spread;
+  for (const SolidBounds& s : solidBounds_) mean += (s.min + s.max) * 0.5f;
+  mean = mean / static_cast<float>(std::max<size_t>(solidBounds_.size(), 1));
+  for (const SolidBounds& s : solidBounds_) {
+    const Vector3 d = (s.min + s.max) * 0.5f - mean;
+    spread += Vector3{d.x * d.x, d.y * d.y, d.z * d.z};
+  }
+  sortAxis_ = spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.y >= spread.z ? 1 : 2);
+  const int a = sortAxis_;
+  // Wide: more than four times the median extent along the axis (a NaN one ranks as endless).
+  extents_.clear();
+  for (const SolidBounds& s : solidBounds_) {
+    const float extent = s.max[a] - s.min[a];
+    extents_.push_back(std::isnan(extent) ? INFINITY : extent);
+  }
+  float wide = INFINITY;
+  if (!extents_.empty()) {
+    auto middle = extents_.begin() + static_cast<std::ptrdiff_t>(extents_.size() / 2);
+    std::nth_element(extents_.begin(), middle, extents_.end());
+    wide = 4.f * *middle;
+  }
+  sortedReach_ = 0.;
+  for (uint32_t slot = 0; slot < solidBounds_.size(); ++slot) {
+    const SolidBounds& s = solidBounds_[slot];
+    // In double, exact for the difference of two floats; a NaN extent counts as wide.
+    const double extent = static_cast<double>(s.max[a]) - static_cast<double>(s.min[a]);
+    if (!(extent <= static_cast<double>(wide))) {
+      wideSlots_.push_back(slot);
+      continue;
+    }
+    sortedSlots_.push_back(slot);
+    sortedReach_ = std::max(sortedReach_, extent);
+  }
+  std::sort(sortedSlots_.begin(), sortedSlots_.end(), [&](uint32_t p, uint32_t q) {
+    const float lp = solidBounds_[p].min[a], lq = solidBounds_[q].min[a];
+    return lp < lq || (lp == lq && p < q);
+  });
+}
+
+void PhysicsWorld::FindNearSolids(const Vector3& low, const Vector3& high) {
+  if (!sortedThisStep_) SortSolids();
+  auto near = [&](const SolidBounds& s) {
+    return s.min.x <= high.x && low.x <= s.max.x && s.min.y <= high.y && low.y <= s.max.y && s.min.z <= high.z &&
+           low.z <= s.max.z;
+  };
+  near_.clear();
+  for (uint32_t slot : wideSlots_)
+    if (near(solidBounds_[slot])) near_.push_back(solidBounds_[slot].index);
+  // A sorted solid that reaches the way starts at most sortedReach_ before it; the slack keeps
+  // the rounding of the bound on the safe side.
+  const int a = sortAxis_;
+  const double from = static_cast<double>(low[a]) - sortedReach_ * 1.0001 - 1e-6 * (1. + std::fabs(low[a]));
+  auto it = std::lower_bound(sortedSlots_.begin(), sortedSlots_.end(), from, [&](uint32_t slot, double v) {
+    return static_cast<double>(solidBounds_[slot].min[a]) < v;
+  });
+  for (; it != sortedSlots_.end() && solidBounds_[*it].min[a] <= high[a]; ++it)
+    if (near(solidBounds_[*it])) near_.push_back(solidBounds_[*it].index);
+  std::sort(near_.begin(), near_.end());  // in solids_' order, as entries_ indices grow along it
 }
 
 void PhysicsWorld::FindContacts() {

@@ -88,6 +88,10 @@ class PhysicsWorld : public FrameSystem {
   void CollectColliders();
   void MoveBodies(float dt);
   void MoveWithContacts(RigidBody& body, size_t first, size_t last, float dt);
+  void SortSolids();
+  bool ResortSolids();
+  void ClassifySolids();
+  void FindNearSolids(const Vector3& low, const Vector3& high);
   bool StaysAsleep(const RigidBody& body, size_t first, size_t last) const;
   void NoteStillness(RigidBody& body);
   void FindContacts();
@@ -121,6 +125,17 @@ class PhysicsWorld : public FrameSystem {
     uint32_t index;  // into entries_
   };
   std::vector<SolidBounds> solidBounds_;
+  // Places in solidBounds_ sorted along the axis on which the solids spread most by their lower
+  // edge there, without the few much wider than most (floors, long walls), which are kept apart:
+  // a body's near solids come from a binary search and the wide ones. Sorted by the first body of
+  // a step that needs it; while the solids are the same ones, from the last step's order, which
+  // their moves barely change.
+  std::vector<uint32_t> sortedSlots_, wideSlots_;
+  std::vector<uint32_t> sortedFor_;  // the entries_ indices of solidBounds_ the slots were made for
+  std::vector<float> extents_;
+  double sortedReach_ = 0.;  // the widest of the sorted solids along the axis
+  int sortAxis_ = 0;
+  bool sortedThisStep_ = false;
   std::vector<uint32_t> near_;  // solids_ near the body being moved, in solids_' order
   // Solid entries_ moving with a dynamic body, by body.
   std::vector<std::pair<const RigidBody*, uint32_t>> moving_;

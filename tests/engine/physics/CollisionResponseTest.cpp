@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
@@ -153,6 +154,24 @@ TEST_F(CollisionResponseTest, FastBodiesDoNotPassThroughThinSolids) {
   for (int i = 0; i < 30; ++i) scene.Frame(1.f / 30.f);
   EXPECT_NEAR(Y(falling), 0.1f, 0.01f);
   EXPECT_LT(thrown.GetTransform().Position().x, 2.95f);
+}
+
+// Over a row of small blocks, fast balls dropped over the left edge, the middle and the right edge
+// of a block each come to rest on it: a step tests every solid that a body's way reaches, the
+// small ones that start well before it too.
+TEST_F(CollisionResponseTest, FastBodiesLandOnEveryPartOfSmallSolidsAmongMany) {
+  for (int i = 0; i < 12; ++i) Solid("block", {static_cast<float>(i), 0.75f, 0}, {0.5f, 0.5f, 0.5f});  // tops at 1
+  std::vector<RigidBody*> balls;
+  for (int block : {0, 5, 11})
+    for (float over : {-0.24f, 0.f, 0.24f}) {
+      balls.push_back(&Ball({static_cast<float>(block) + over, 3, 0}, 0.05f));
+      balls.back()->velocity = {0, -20, 0};
+    }
+  Seconds(1);
+  for (const RigidBody* ball : balls) {
+    const Vector3 p = ball->GetTransform().Position();
+    EXPECT_NEAR(p.y, 1.05f, 0.01f) << "dropped at x = " << p.x;
+  }
 }
 
 // Only solid colliders without a dynamic body stop a body: triggers, other moving bodies and
