@@ -128,6 +128,20 @@ namespace {
 bool Dynamic(const RigidBody* b) { return b && !b->kinematic && Usable(*b); }
 Vector3 Least(const Vector3& a, const Vector3& b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
 Vector3 Most(const Vector3& a, const Vector3& b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
+
+// The axis (0, 1, 2) along which the centres of the items' bounds (`bounds(item)`, with a min and
+// a max) spread most.
+template <class Items, class Bounds>
+int WidestSpread(const Items& items, Bounds bounds) {
+  Vector3 mean, spread;
+  for (const auto& item : items) mean += (bounds(item).min + bounds(item).max) * 0.5f;
+  mean = mean / static_cast<float>(std::max<size_t>(items.size(), 1));
+  for (const auto& item : items) {
+    const Vector3 d = (bounds(item).min + bounds(item).max) * 0.5f - mean;
+    spread += Vector3{d.x * d.x, d.y * d.y, d.z * d.z};
+  }
+  return spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.y >= spread.z ? 1 : 2);
+}
 }  // namespace
 
 void PhysicsWorld::CollectColliders() {
@@ -303,14 +317,7 @@ bool PhysicsWorld::ResortSolids() {
 void PhysicsWorld::ClassifySolids() {
   sortedSlots_.clear();
   wideSlots_.clear();
-  Vector3 mean, spread;
-  for (const SolidBounds& s : solidBounds_) mean += (s.min + s.max) * 0.5f;
-  mean = mean / static_cast<float>(std::max<size_t>(solidBounds_.size(), 1));
-  for (const SolidBounds& s : solidBounds_) {
-    const Vector3 d = (s.min + s.max) * 0.5f - mean;
-    spread += Vector3{d.x * d.x, d.y * d.y, d.z * d.z};
-  }
-  sortAxis_ = spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.y >= spread.z ? 1 : 2);
+  sortAxis_ = WidestSpread(solidBounds_, [](const SolidBounds& s) -> const SolidBounds& { return s; });
   const int a = sortAxis_;
   // Wide: more than four times the median extent along the axis (a NaN one ranks as endless).
   extents_.clear();
@@ -371,14 +378,7 @@ void PhysicsWorld::FindContacts() {
     // Sweep along the axis on which the colliders spread most: after sorting by their lower
     // edge there, a collider can only meet those that start before its upper edge. The sweep
     // reads a compact copy of the bounds, so the inner loop stays in cache.
-    Vector3 mean, spread;
-    for (const Entry& e : entries_) mean += (e.shape.min + e.shape.max) * 0.5f;
-    mean = mean / static_cast<float>(entries_.size());
-    for (const Entry& e : entries_) {
-      Vector3 d = (e.shape.min + e.shape.max) * 0.5f - mean;
-      spread += Vector3{d.x * d.x, d.y * d.y, d.z * d.z};
-    }
-    int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.y >= spread.z ? 1 : 2);
+    const int axis = WidestSpread(entries_, [](const Entry& e) -> const ColliderShape& { return e.shape; });
     int other1 = (axis + 1) % 3, other2 = (axis + 2) % 3;
     sweep_.clear();
     for (uint32_t i = 0; i < entries_.size(); ++i) {

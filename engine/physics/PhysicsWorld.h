@@ -24,7 +24,7 @@ class RigidBody;
 //      through each other. A body that would travel more than half its size in one step takes
 //      the step in parts (at most kMaxParts), so that it does not pass through a thin floor.
 //      The parts test only the solids near the body's way through the step (found once a step);
-//      a part that takes the body off that way tests them all;
+//      a part that takes the body off that way tests them all.
 //      A body that lay still on solids for kStillSteps steps sleeps (is not stepped) until code
 //      gives it a force, a velocity or a pose, or a solid near it moves, comes or goes;
 //   2. overlaps are found among the active, enabled colliders (a sweep along the axis of widest
