@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "engine/core/NumberText.h"
@@ -78,8 +79,22 @@ const char* LogLevelPrefix(LogLevel level) {
 void Log::Write(LogLevel level, const std::string& message) {
   auto& s = State();
   if (s.echo) {
-    std::fprintf(stderr, "%s%s\n", LogLevelPrefix(level), message.c_str());
+    // One write of the whole line: stderr is unbuffered, and a format string would be parsed for
+    // every line.
+    const char* prefix = LogLevelPrefix(level);
+    const size_t prefixSize = std::strlen(prefix);
+    char line[512];
+    const size_t size = prefixSize + message.size() + 1;
+    if (size <= sizeof(line)) {
+      std::memcpy(line, prefix, prefixSize);
+      std::memcpy(line + prefixSize, message.data(), message.size());
+      line[size - 1] = '\n';
+      std::fwrite(line, 1, size, stderr);
+    } else {
+      std::fprintf(stderr, "%s%s\n", prefix, message.c_str());
+    }
   }
+  if (s.sinks.empty()) return;
   // A sink may add or remove sinks; walk a copy of the ids.
   std::vector<int> ids;
   ids.reserve(s.sinks.size());

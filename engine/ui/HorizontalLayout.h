@@ -9,7 +9,7 @@ class HorizontalLayout : public LayoutGroup {
   static void Describe(ClassBuilder<HorizontalLayout>& b) { b.Name("HorizontalLayout").Inherit<LayoutGroup>(); }
 
  protected:
-  void Arrange() override { LayoutGroup::Arrange(0); }
+  bool Arrange() override { return LayoutGroup::Arrange(0); }
 };
 
 }  // namespace engine

@@ -49,8 +49,11 @@ void LayoutGroup::Run(std::vector<LayoutGroup*>& groups) {
   groups.swap(sorted);
   // Inner sizes first, so that outer groups see them; then outer to inner, so that sizes the
   // outer groups set reach the inner ones; then inner to outer once more for the outer groups that
-  // fit to content grown by that.
-  for (LayoutGroup* g : groups) g->Arrange();
+  // fit to content grown by that. When the first pass arranges nothing, nothing has changed and
+  // the other two would arrange nothing either (a frame at rest).
+  bool arranged = false;
+  for (LayoutGroup* g : groups) arranged = g->Arrange() || arranged;
+  if (!arranged) return;
   for (auto it = groups.rbegin(); it != groups.rend(); ++it) (*it)->Arrange();
   for (LayoutGroup* g : groups) g->Arrange();
 }
@@ -82,9 +85,9 @@ void LayoutGroup::Sign(const UiRect& self, std::vector<float>& out) const {
                            c->sizeDelta.x, c->sizeDelta.y, c->anchoredPosition.x, c->anchoredPosition.y});
 }
 
-void LayoutGroup::Arrange(int axis) {
+bool LayoutGroup::Arrange(int axis) {
   UiRect* self = Owner().GetComponent<UiRect>();
-  if (!self) return;
+  if (!self) return false;
   children_.clear();
   for (Transform* t : GetTransform().Children()) {
     SceneObject& o = t->Owner();
@@ -96,10 +99,11 @@ void LayoutGroup::Arrange(int axis) {
   Sign(*self, signature_);
   if (children_ == arrangedChildren_ && signature_.size() == arranged_.size() &&
       std::memcmp(signature_.data(), arranged_.data(), signature_.size() * sizeof(float)) == 0)
-    return;
+    return false;
   ArrangeChildren(*self, axis);
   arrangedChildren_ = children_;
   Sign(*self, arranged_);
+  return true;
 }
 
 void LayoutGroup::ArrangeChildren(UiRect& selfRect, int axis) {

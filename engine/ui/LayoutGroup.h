@@ -42,9 +42,10 @@ class LayoutGroup : public Component {
   static void Describe(ClassBuilder<LayoutGroup>& b);
 
  protected:
-  // Lays out the children along the group's axis (0: horizontal, 1: vertical).
-  void Arrange(int axis);
-  virtual void Arrange() = 0;
+  // Lays out the children along the group's axis (0: horizontal, 1: vertical); false when the
+  // group was as its last arrangement left it, and nothing changed.
+  bool Arrange(int axis);
+  virtual bool Arrange() = 0;
 
  private:
   static void Run(std::vector<LayoutGroup*>& groups);

@@ -32,25 +32,37 @@ std::vector<UiSystem*>& Systems() {
 
 // Visits a canvas's elements in draw order (parents before children, siblings in order) with the
 // space that maps each one's own units to layer units, its own rectangle and its masks' clip.
-template <class Visit>
+// `descend` may leave out an element's descendants, given the clip they would be drawn in.
+template <class Visit, class Descend>
 void Walk(Transform& t, const UiSpace& parentSpace, const UiBounds& parentRect, UiDrawState state, bool isRoot,
-          Visit& visit) {
+          Visit& visit, const Descend& descend) {
   SceneObject& o = t.Owner();
   if (!o.ActiveInHierarchy() || o.IsDestroyed()) return;
+  // One look at the components finds both the rectangle and the mask.
+  const UiRect* r = nullptr;
+  const UiMask* m = nullptr;
+  for (auto& c : o.Components()) {
+    if (!r && !isRoot)
+      if (const UiRect* found = ComponentAs<UiRect>(c.get())) {
+        r = found;
+        continue;
+      }
+    if (!m) m = ComponentAs<UiMask>(c.get());
+  }
   UiSpace space = parentSpace;
   UiBounds rect = parentRect;
-  const UiRect* r = isRoot ? nullptr : o.GetComponent<UiRect>();
   if (r) {
     rect = r->RectIn(parentRect);
     space = parentSpace.Child(r->PivotIn(parentRect), r->Scale2());
   }
   visit(o, space, rect, state);
-  if (const UiMask* m = o.GetComponent<UiMask>(); m && m->IsActiveAndEnabled()) {
+  if (m && m->IsActiveAndEnabled()) {
     UiBounds b = space.Apply(rect);
     state.clip = state.clipped ? state.clip.Intersect(b) : b;
     state.clipped = true;
   }
-  for (Transform* c : t.Children()) Walk(*c, space, rect, state, false, visit);
+  if (!descend(state)) return;
+  for (Transform* c : t.Children()) Walk(*c, space, rect, state, false, visit, descend);
 }
 
 UiButton* ButtonFor(const SceneObject& o) {
@@ -163,8 +175,10 @@ UiGraphic* UiSystem::Probe(Vector2 screen, std::vector<UiGraphic*>* all) {
         if (all) all->push_back(g);
       }
     };
+    // Under a mask the point lies outside of, nothing can be hit.
+    auto descend = [&p](const UiDrawState& st) { return !st.clipped || st.clip.Contains(p); };
     Canvas& canvas = *e.canvas;
-    Walk(canvas.GetTransform(), canvas.RootSpace(), canvas.RootRect(), UiDrawState{}, true, visit);
+    Walk(canvas.GetTransform(), canvas.RootSpace(), canvas.RootRect(), UiDrawState{}, true, visit, descend);
     if (all) {
       std::reverse(all->begin() + static_cast<long>(first), all->end());
     } else if (top) {
@@ -174,7 +188,10 @@ UiGraphic* UiSystem::Probe(Vector2 screen, std::vector<UiGraphic*>* all) {
   return all && !all->empty() ? all->front() : nullptr;
 }
 
-UiGraphic* UiSystem::TopAt(Vector2 screen) { return Probe(screen, nullptr); }
+UiGraphic* UiSystem::TopAt(Vector2 screen) {
+  if (pressTop_.valid && screen == pressTop_.point) return pressTop_.top;
+  return Probe(screen, nullptr);
+}
 
 void UiSystem::RaycastAll(Vector2 screen, std::vector<UiGraphic*>& out) {
   out.clear();
@@ -245,6 +262,9 @@ void UiSystem::PointerDown(Vector2 screen, bool pressColliders) {
   dragging_ = false;
   clicked_ = false;
   UiGraphic* top = TopAt(screen);
+  // The press's own hit test answers the colliders' handlers too (whether UI lies under the
+  // pointer at the press), so that a tap walks the UI once.
+  pressTop_ = {true, screen, top};
   UiButton* button = top ? ButtonFor(top->Owner()) : nullptr;
   pressButton_ = button;
   clickEligible_ = button != nullptr;
@@ -252,6 +272,7 @@ void UiSystem::PointerDown(Vector2 screen, bool pressColliders) {
   dragComponent_ = top ? DragHandlerFor(top->Owner()) : nullptr;
   if (pressColliders)
     if (SceneObject* hit = ColliderObjectAt(screen)) SendPointerPress(*hit);
+  pressTop_.valid = false;
 }
 
 void UiSystem::SendPointerPress(SceneObject& object) {
@@ -417,7 +438,8 @@ const UiDrawList& UiSystem::BuildDrawList() {
         g->AppendTo(drawList_, space, rect, s);
       }
     };
-    Walk(canvas.GetTransform(), canvas.RootSpace(), canvas.RootRect(), UiDrawState{}, true, visit);
+    Walk(canvas.GetTransform(), canvas.RootSpace(), canvas.RootRect(), UiDrawState{}, true, visit,
+         [](const UiDrawState&) { return true; });
   }
   return drawList_;
 }

@@ -36,7 +36,9 @@ struct UiPressResult {
 //      UiDragHandler the drag candidate;
 //   3. the same press goes, separately and whatever UI lies under the pointer, to the nearest
 //      collider along the main camera's ray: OnPointerPress on every active, enabled component of
-//      the collider's object (components that care test UiInput::IsPointerOverUi themselves);
+//      the collider's object (components that care test UiInput::IsPointerOverUi themselves: while
+//      the press is handed out, a hit test at its point answers with step 2's target, the UI as it
+//      was at the press);
 //   4. moving the pointer while it is held starts a drag once it has gone a few pixels from where
 //      it went down (and cancels the pressed button's click unless the drag is the button's own);
 //   5. a release ends the drag and clicks the pressed button when the top target under the pointer
@@ -123,6 +125,12 @@ class UiSystem : public FrameSystem {
   std::vector<UiGraphic*> probeHits_;
   std::vector<Component*> pressTargets_;
   std::vector<std::pair<const UiGraphic*, Color>> tints_;
+  // The top target of the press being handled, at its point (see PointerDown).
+  struct PressTop {
+    bool valid = false;
+    Vector2 point;
+    UiGraphic* top = nullptr;
+  } pressTop_;
 
   Vector2 pointerPos_;
   Vector2 lastPos_;

@@ -9,7 +9,7 @@ class VerticalLayout : public LayoutGroup {
   static void Describe(ClassBuilder<VerticalLayout>& b) { b.Name("VerticalLayout").Inherit<LayoutGroup>(); }
 
  protected:
-  void Arrange() override { LayoutGroup::Arrange(1); }
+  bool Arrange() override { return LayoutGroup::Arrange(1); }
 };
 
 }  // namespace engine

@@ -175,6 +175,13 @@ class PressProbe : public engine::Component {
   }
 };
 
+// Hides an object when pressed.
+class HideOnPress : public engine::Component {
+ public:
+  SceneObject* target = nullptr;
+  void OnPointerPress() override { target->SetActive(false); }
+};
+
 TEST_F(UiHitTest, PressesReachTheNearestColliderEvenUnderUi) {
   SceneObject& cam = scene.CreateObject("Camera");
   cam.tag = "MainCamera";
@@ -203,6 +210,21 @@ TEST_F(UiHitTest, PressesReachTheNearestColliderEvenUnderUi) {
   // The headless button press is the UI's alone.
   EXPECT_TRUE(ui.PressButtonAt("Canvas/Over").pressed);
   EXPECT_EQ(near.presses, 2);
+
+  // A handler that hides the UI does not change what the press was over; after the press the UI
+  // is seen gone.
+  SceneObject& front = scene.CreateObject("Front");
+  front.transform.localPosition = {0, 0, -1};
+  front.AddComponent<engine::BoxCollider>().size = {1, 1, 1};
+  front.AddComponent<HideOnPress>().target = scene.Find("Canvas/Over");
+  PressProbe& late = front.AddComponent<PressProbe>();
+  Tap({540, 960});
+  EXPECT_EQ(late.presses, 1);
+  EXPECT_TRUE(late.overUi);
+  EXPECT_EQ(ui.TopAt({540, 960}), nullptr);
+  Tap({540, 960});
+  EXPECT_FALSE(late.overUi);
+  EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(UiHitTest, WorldCanvasesAreHitThroughTheCamera) {
