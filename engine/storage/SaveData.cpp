@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -13,11 +14,19 @@ namespace engine {
 
 namespace {
 
+// What the writer's thread turns into the file: the newest values, changed in place with every
+// change rather than copied whole for each save. Never freed, so that a write at exit still has it.
+struct LatestValues {
+  std::mutex mutex;
+  std::map<std::string, SaveData::Value> values;
+};
+
 struct SaveDataState {
   StorageFile file{"savedata.json"};
   bool loaded = false;
   std::filesystem::path loadedFrom;
   std::map<std::string, SaveData::Value> values;
+  LatestValues* latest = new LatestValues;
 };
 
 SaveDataState& Raw() {
@@ -104,6 +113,8 @@ void ReadFromFile(SaveDataState& s) {
     if (problem.empty()) s.values[key] = std::move(v);
     return problem;
   });
+  std::lock_guard<std::mutex> lock(s.latest->mutex);
+  s.latest->values = s.values;
 }
 
 SaveDataState& State() {
@@ -113,9 +124,10 @@ SaveDataState& State() {
 }
 
 bool WriteAll(SaveDataState& s) {
-  return s.file.Write([values = s.values] {
+  return s.file.Write([latest = s.latest] {
     nlohmann::json object = nlohmann::json::object();
-    for (auto& [key, value] : values) object[key] = Entry(value);
+    std::lock_guard<std::mutex> lock(latest->mutex);
+    for (auto& [key, value] : latest->values) object[key] = Entry(value);
     return object;
   });
 }
@@ -130,7 +142,12 @@ const SaveData::Value* SaveData::Find(const std::string& key) {
 
 bool SaveData::Store(const std::string& key, Value value) {
   auto& s = State();
-  s.values[key] = std::move(value);
+  SaveData::Value& held = s.values[key];
+  held = std::move(value);
+  {
+    std::lock_guard<std::mutex> lock(s.latest->mutex);
+    s.latest->values[key] = held;
+  }
   return WriteAll(s);
 }
 
@@ -144,12 +161,20 @@ bool SaveData::KeyExists(const std::string& key) { return State().values.count(k
 bool SaveData::DeleteKey(const std::string& key) {
   auto& s = State();
   if (s.values.erase(key) == 0) return true;
+  {
+    std::lock_guard<std::mutex> lock(s.latest->mutex);
+    s.latest->values.erase(key);
+  }
   return WriteAll(s);
 }
 
 bool SaveData::DeleteFile() {
   auto& s = State();
   s.values.clear();
+  {
+    std::lock_guard<std::mutex> lock(s.latest->mutex);
+    s.latest->values.clear();
+  }
   return s.file.Remove();
 }
 

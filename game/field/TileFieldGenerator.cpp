@@ -1,7 +1,6 @@
 #include "game/field/TileFieldGenerator.h"
 
 #include <algorithm>
-#include <deque>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -208,32 +207,40 @@ void TileFieldGenerator::HandleTileClick(int clickedX, int clickedZ) {
 std::vector<TileCell> TileFieldGenerator::FindConnectedTiles(int startX, int startZ, const std::string& tileType) const {
   std::vector<TileCell> group;
   if (!HasGrid()) return group;
-  // The group is the visited set; a bitmap answers "already in it" without a search.
-  std::vector<bool> inGroup(tileGrid_.size(), false);
-  std::deque<TileCell> queue;
+  // The group is the visited set; a bitmap answers "already in it" without a search. Both it and
+  // the queue keep their room from one tap to the next (taken for the search, so a search started
+  // from inside one makes its own).
+  std::vector<char> inGroup;
+  std::vector<TileCell> queue;
+  inGroup.swap(searchVisited_);
+  queue.swap(searchQueue_);
+  inGroup.assign(tileGrid_.size(), 0);
+  queue.clear();
   queue.push_back({startX, startZ});
-  while (!queue.empty()) {
-    const TileCell c = queue.front();
-    queue.pop_front();
+  for (size_t head = 0; head < queue.size(); ++head) {
+    const TileCell c = queue[head];
     if (!InGrid(c.x, c.z)) continue;
     const size_t i = static_cast<size_t>(c.x) * static_cast<size_t>(gridDepth_) + c.z;
     if (inGroup[i]) continue;
     const TileItem* tile = tileGrid_[i];
     if (!tile || tile->GetTileType() != tileType) continue;
-    inGroup[i] = true;
+    inGroup[i] = 1;
     group.push_back(c);
     queue.push_back({c.x + 1, c.z});
     queue.push_back({c.x - 1, c.z});
     queue.push_back({c.x, c.z + 1});
     queue.push_back({c.x, c.z - 1});
   }
+  searchVisited_.swap(inGroup);
+  searchQueue_.swap(queue);
   return group;
 }
 
 void TileFieldGenerator::RemoveAndShiftTiles(const std::vector<TileCell>& tilesToRemove,
                                              const std::string& removedTileType) {
   std::vector<engine::Vector3> positions;
-  positions.reserve(tilesToRemove.size());
+  positions.swap(positions_);
+  positions.clear();
   engine::Vector3 sum;
   for (const TileCell& c : tilesToRemove) {
     positions.push_back(CellWorldPosition(c.x, c.z));
@@ -262,6 +269,7 @@ void TileFieldGenerator::RemoveAndShiftTiles(const std::vector<TileCell>& tilesT
     flyTilePool->CreateFlyTiles(positions, removedTileType, target);
   else
     flyTilePool->CreateFallingTiles(positions, removedTileType);
+  positions_.swap(positions);
   ReturnRemovedAndShift(tilesToRemove, removedTileType);
 }
 
@@ -279,6 +287,8 @@ void TileFieldGenerator::RemoveAndShiftTilesWithFallingOnly(const std::vector<Ti
 void TileFieldGenerator::ReturnRemovedAndShift(const std::vector<TileCell>& tilesToRemove,
                                                const std::string& removedTileType) {
   std::vector<int> columns;
+  columns.swap(columns_);
+  columns.clear();
   for (const TileCell& c : tilesToRemove) {
     if (!InGrid(c.x, c.z)) continue;
     if (TileItem*& tile = Cell(c.x, c.z)) {
@@ -289,13 +299,15 @@ void TileFieldGenerator::ReturnRemovedAndShift(const std::vector<TileCell>& tile
   }
   OnTileGroupRemoved.Raise(static_cast<int>(tilesToRemove.size()), removedTileType);
   for (int column : columns) ShiftTilesInColumn(column);
+  columns_.swap(columns);
 }
 
 // Survivors move up towards the last row keeping their order; new tiles fill the lowest rows.
 void TileFieldGenerator::ShiftTilesInColumn(int column) {
   if (column < 0 || column >= gridWidth_) return;
   std::vector<TileItem*> tiles;
-  tiles.reserve(static_cast<size_t>(gridDepth_));
+  tiles.swap(columnTiles_);
+  tiles.clear();
   for (int z = gridDepth_ - 1; z >= 0; --z)
     if (TileItem*& tile = Cell(column, z)) {
       tiles.push_back(tile);
@@ -318,6 +330,7 @@ void TileFieldGenerator::ShiftTilesInColumn(int column) {
     if (TileItemVisual* visual = tile->itemVisual.Get()) visual->Restart();
     PlaceTile(*tile, column, i);
   }
+  columnTiles_.swap(tiles);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -91,6 +91,23 @@ TEST_F(SaveDataTest, DeletingWritesAtOnce) {
   EXPECT_EQ(SaveData::Load("c", 0), 3);
 }
 
+// Saves follow one another faster than the writer writes: whatever it takes up, the file it leaves
+// holds the newest values, without a key deleted on the way.
+TEST_F(SaveDataTest, ABurstOfSavesLeavesTheNewestValuesOnDisk) {
+  for (int i = 0; i <= 500; ++i) {
+    ASSERT_TRUE(SaveData::Save("coins", i));
+    if (i % 7 == 0) {
+      ASSERT_TRUE(SaveData::Save("note", "at " + std::to_string(i)));
+    }
+  }
+  ASSERT_TRUE(SaveData::DeleteKey("note"));
+  ASSERT_TRUE(SaveData::Save("done", true));
+  SaveData::Reload();
+  EXPECT_EQ(SaveData::Load("coins", -1), 500);
+  EXPECT_FALSE(SaveData::KeyExists("note"));
+  EXPECT_TRUE(SaveData::Load("done", false));
+}
+
 TEST_F(SaveDataTest, FollowsTheDataDirectory) {
   ASSERT_TRUE(SaveData::Save("level", 1));
   engine::DataDirectory::Set(root / "other");
