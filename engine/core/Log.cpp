@@ -95,12 +95,20 @@ void Log::Write(LogLevel level, const std::string& message) {
     }
   }
   if (s.sinks.empty()) return;
-  // A sink may add or remove sinks; walk a copy of the ids.
-  std::vector<int> ids;
-  ids.reserve(s.sinks.size());
-  for (auto& [id, _] : s.sinks) ids.push_back(id);
-  for (int id : ids) {
-    auto it = s.sinks.find(id);
+  // A sink may add or remove sinks; walk a copy of the ids (on the stack for the usual few).
+  constexpr size_t kFew = 8;
+  int few[kFew];
+  std::vector<int> many;
+  const size_t count = s.sinks.size();
+  int* ids = few;
+  if (count > kFew) {
+    many.resize(count);
+    ids = many.data();
+  }
+  size_t n = 0;
+  for (auto& [id, _] : s.sinks) ids[n++] = id;
+  for (size_t i = 0; i < n; ++i) {
+    auto it = s.sinks.find(ids[i]);
     if (it != s.sinks.end()) it->second(level, message);
   }
 }

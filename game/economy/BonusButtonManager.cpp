@@ -96,7 +96,9 @@ void BonusButtonManager::CreateBonusButton() {
   // The gate first: it may put its own offer on the row, which the count below must see.
   if (!bonusAvailabilityManager->ShouldShowBonuses()) return;
   if (static_cast<int>(activeButtons.size()) >= maxActiveButtons) return;
-  std::vector<BonusParameters*> candidates;
+  // The list keeps its room from one offer to the next.
+  std::vector<BonusParameters*>& candidates = candidates_;
+  candidates.clear();
   for (BonusParameters& entry : bonusConfig->Bonuses())
     if (entry.cost <= coinsManager->currentCoins && !IsOnShow(entry.title)) candidates.push_back(&entry);
   if (candidates.empty()) return;

@@ -17,6 +17,7 @@ class Transform;
 namespace game {
 
 class BonusButtonCooldownManager;
+struct BonusParameters;
 class BonusConfig;
 class ButtonLayoutManager;
 class Coins;
@@ -66,6 +67,7 @@ class BonusButtonManager : public engine::Component {
   engine::Ref<TileFieldGenerator> subscribedField_;
   engine::Ref<BonusButtonCooldownManager> cooldown_;
   bool rowInteractable_ = true;
+  std::vector<BonusParameters*> candidates_;
 };
 
 }  // namespace game

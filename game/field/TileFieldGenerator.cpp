@@ -207,6 +207,7 @@ void TileFieldGenerator::HandleTileClick(int clickedX, int clickedZ) {
 std::vector<TileCell> TileFieldGenerator::FindConnectedTiles(int startX, int startZ, const std::string& tileType) const {
   std::vector<TileCell> group;
   if (!HasGrid()) return group;
+  group.reserve(std::min<size_t>(tileGrid_.size(), kTypicalGroup));  // one allocation for most groups
   // The group is the visited set; a bitmap answers "already in it" without a search. Both it and
   // the queue keep their room from one tap to the next (taken for the search, so a search started
   // from inside one makes its own).

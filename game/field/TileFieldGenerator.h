@@ -43,6 +43,7 @@ class TileFieldGenerator : public engine::Component {
   static constexpr int kMinPalette = 3;
   static constexpr int kMaxSide = 20;  // columns or rows a phone screen can show and a thumb can tap
   static constexpr float kClearBatchDelay = 0.02f;
+  static constexpr size_t kTypicalGroup = 16;
 
   static engine::Ref<TileFieldGenerator> instance;
 
