@@ -61,12 +61,15 @@ bool Texture::SetSourceFile(const std::string& path, std::string* error) {
   width_ = w;
   height_ = h;
   format_ = Format::Rgba8;
-  pixels_ = {};
+  ReleasePixels();
   sourceFile_ = path;
   decodeFailed_ = false;
   MarkChanged();
   return true;
 }
+
+// Assigning an empty vector keeps its buffer: swap it out so that the memory goes.
+void Texture::ReleasePixels() const { std::vector<uint8_t>().swap(pixels_); }
 
 void Texture::EnsurePixels() const {
   if (sourceFile_.empty() || !pixels_.empty() || decodeFailed_) return;
@@ -108,21 +111,34 @@ unsigned Texture::GpuName() {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   EnsurePixels();
   const int w = std::max(width_, 1), h = std::max(height_, 1);
-  if (width_ <= 0 || height_ <= 0 || pixels_.empty()) {
+  const bool blank = width_ <= 0 || height_ <= 0 || pixels_.empty();
+  if (blank) {
     const uint8_t white[4] = {255, 255, 255, 255};
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   } else if (format_ == Format::Rgba8) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
   } else {
-    // Coverage as luminance-alpha with full luminance: samples as white, so text and pictures
-    // share one shader.
+    // Coverage must sample as white with that alpha, so that text and pictures share one shader.
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 has no swizzles: luminance-alpha with full luminance.
     std::vector<uint8_t> la(pixels_.size() * 2);
     for (size_t i = 0; i < pixels_.size(); ++i) {
       la[i * 2] = 255;
       la[i * 2 + 1] = pixels_[i];
     }
     glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, w, h, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, la.data());
+#else
+    // One byte a texel, swizzled to (1, 1, 1, coverage): half of luminance-alpha's memory.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels_.data());
+#endif
   }
+#ifndef __EMSCRIPTEN__
+  const bool coverage = format_ == Format::Alpha8 && !blank;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, coverage ? GL_ONE : GL_RED);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, coverage ? GL_ONE : GL_GREEN);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, coverage ? GL_ONE : GL_BLUE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, coverage ? GL_RED : GL_ALPHA);
+#endif
   const GLint mag = filter == Filter::Nearest ? GL_NEAREST : GL_LINEAR;
   GLint min = mag;
   if (mipmaps) {
@@ -134,7 +150,7 @@ unsigned Texture::GpuName() {
   const GLint wrapMode = wrap == Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapMode);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapMode);
-  if (!sourceFile_.empty()) pixels_ = {};  // the file has them, should they be needed again
+  if (!sourceFile_.empty()) ReleasePixels();  // the file has them, should they be needed again
   return gpuName_;
 }
 

@@ -52,8 +52,8 @@ class Texture : public virtual Asset {
     sourceFile_.clear();
     return pixels_;
   }
-  // Whether the pixels are in memory now (a file's until it is uploaded).
-  bool PixelsInMemory() const { return !pixels_.empty(); }
+  // Whether the pixels hold memory now (a file's until it is uploaded).
+  bool PixelsInMemory() const { return pixels_.capacity() != 0; }
   // How many picture files have been decoded in this run (headless runs decode none).
   static uint64_t FilesDecoded();
   void MarkChanged() { ++version_; }
@@ -70,6 +70,7 @@ class Texture : public virtual Asset {
   // Decodes the source file when its pixels are not in memory; a failure is logged once and
   // leaves them empty (drawn white).
   void EnsurePixels() const;
+  void ReleasePixels() const;
   // The image's pixels, bottom row first, at this texture's size.
   void TakeRows(const Image& image) const;
   int width_ = 0;
