@@ -51,7 +51,46 @@ std::unique_ptr<Texture> Texture::LoadFile(const std::string& path, std::string*
 
 namespace {
 std::atomic<uint64_t> filesDecoded{0};
+
+// Each texel the rounded mean of the 2 x 2 texels it covers one level up (edge texels repeat
+// where a side is odd).
+void HalveInto(const uint8_t* src, int sw, int sh, int channels, std::vector<uint8_t>& dst, int dw, int dh) {
+  dst.resize(static_cast<size_t>(dw) * dh * channels);
+  const size_t srcRow = static_cast<size_t>(sw) * channels;
+  for (int y = 0; y < dh; ++y) {
+    const uint8_t* r0 = src + std::min(2 * y, sh - 1) * srcRow;
+    const uint8_t* r1 = src + std::min(2 * y + 1, sh - 1) * srcRow;
+    uint8_t* out = dst.data() + static_cast<size_t>(y) * dw * channels;
+    for (int x = 0; x < dw; ++x) {
+      const size_t a = static_cast<size_t>(std::min(2 * x, sw - 1)) * channels;
+      const size_t b = static_cast<size_t>(std::min(2 * x + 1, sw - 1)) * channels;
+      for (int c = 0; c < channels; ++c)
+        out[x * channels + c] = static_cast<uint8_t>((r0[a + c] + r0[b + c] + r1[a + c] + r1[b + c] + 2) >> 2);
+    }
+  }
 }
+
+// Uploads level 0 from `pixels` and, with `mipmaps`, every smaller level made on the CPU: GL's own
+// mipmap generation builds a blit shader per format, which on a CPU rasteriser was half of the
+// launch.
+void UploadLevels(unsigned internalFormat, unsigned format, int channels, int w, int h, const uint8_t* pixels,
+                  bool mipmaps) {
+  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
+  if (!mipmaps) return;
+  std::vector<uint8_t> levels[2];
+  const uint8_t* src = pixels;
+  for (int level = 1; w > 1 || h > 1; ++level) {
+    const int dw = std::max(w / 2, 1), dh = std::max(h / 2, 1);
+    std::vector<uint8_t>& dst = levels[level % 2];
+    HalveInto(src, w, h, channels, dst, dw, dh);
+    glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(internalFormat), dw, dh, 0, format, GL_UNSIGNED_BYTE,
+                 dst.data());
+    src = dst.data();
+    w = dw;
+    h = dh;
+  }
+}
+}  // namespace
 
 uint64_t Texture::FilesDecoded() { return filesDecoded.load(); }
 
@@ -114,9 +153,9 @@ unsigned Texture::GpuName() {
   const bool blank = width_ <= 0 || height_ <= 0 || pixels_.empty();
   if (blank) {
     const uint8_t white[4] = {255, 255, 255, 255};
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    UploadLevels(GL_RGBA8, GL_RGBA, 4, 1, 1, white, mipmaps);
   } else if (format_ == Format::Rgba8) {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
+    UploadLevels(GL_RGBA8, GL_RGBA, 4, w, h, pixels_.data(), mipmaps);
   } else {
     // Coverage must sample as white with that alpha, so that text and pictures share one shader.
 #ifdef __EMSCRIPTEN__
@@ -126,10 +165,10 @@ unsigned Texture::GpuName() {
       la[i * 2] = 255;
       la[i * 2 + 1] = pixels_[i];
     }
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, w, h, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, la.data());
+    UploadLevels(GL_LUMINANCE_ALPHA, GL_LUMINANCE_ALPHA, 2, w, h, la.data(), mipmaps);
 #else
     // One byte a texel, swizzled to (1, 1, 1, coverage): half of luminance-alpha's memory.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels_.data());
+    UploadLevels(GL_R8, GL_RED, 1, w, h, pixels_.data(), mipmaps);
 #endif
   }
 #ifndef __EMSCRIPTEN__
@@ -141,10 +180,7 @@ unsigned Texture::GpuName() {
 #endif
   const GLint mag = filter == Filter::Nearest ? GL_NEAREST : GL_LINEAR;
   GLint min = mag;
-  if (mipmaps) {
-    glGenerateMipmap(GL_TEXTURE_2D);
-    min = filter == Filter::Nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
-  }
+  if (mipmaps) min = filter == Filter::Nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
   const GLint wrapMode = wrap == Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
