@@ -72,19 +72,30 @@ void HalveInto(const uint8_t* src, int sw, int sh, int channels, std::vector<uin
 
 // Uploads level 0 from `pixels` and, with `mipmaps`, every smaller level made on the CPU: GL's own
 // mipmap generation builds a blit shader per format, which on a CPU rasteriser was half of the
-// launch.
+// launch. A sized format gets its whole chain of levels at once (defined one by one, the levels
+// were copied into a new chain when first drawn); luminance-alpha cannot, so it takes them singly.
 void UploadLevels(unsigned internalFormat, unsigned format, int channels, int w, int h, const uint8_t* pixels,
                   bool mipmaps) {
-  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
-  if (!mipmaps) return;
+  const bool sized = internalFormat != GL_LUMINANCE_ALPHA;
+  int count = 1;
+  if (mipmaps)
+    for (int side = std::max(w, h); side > 1; side /= 2) ++count;
+  if (sized) glTexStorage2D(GL_TEXTURE_2D, count, internalFormat, w, h);
+  auto put = [&](int level, int lw, int lh, const uint8_t* data) {
+    if (sized)
+      glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, lw, lh, format, GL_UNSIGNED_BYTE, data);
+    else
+      glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(internalFormat), lw, lh, 0, format, GL_UNSIGNED_BYTE,
+                   data);
+  };
+  put(0, w, h, pixels);
   std::vector<uint8_t> levels[2];
   const uint8_t* src = pixels;
-  for (int level = 1; w > 1 || h > 1; ++level) {
+  for (int level = 1; level < count; ++level) {
     const int dw = std::max(w / 2, 1), dh = std::max(h / 2, 1);
     std::vector<uint8_t>& dst = levels[level % 2];
     HalveInto(src, w, h, channels, dst, dw, dh);
-    glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(internalFormat), dw, dh, 0, format, GL_UNSIGNED_BYTE,
-                 dst.data());
+    put(level, dw, dh, dst.data());
     src = dst.data();
     w = dw;
     h = dh;
@@ -143,7 +154,9 @@ unsigned Texture::GpuName() {
   if (!GpuContext::Live()) return 0;
   if (gpuName_ && gpuGeneration_ != GpuContext::Generation()) gpuName_ = 0;  // its context is gone
   if (gpuName_ && gpuVersion_ == version_) return gpuName_;
-  if (!gpuName_) glGenTextures(1, &gpuName_);
+  // A texture's storage is fixed once made: a changed picture takes a new name.
+  if (gpuName_) glDeleteTextures(1, &gpuName_);
+  glGenTextures(1, &gpuName_);
   gpuGeneration_ = GpuContext::Generation();
   gpuVersion_ = version_;
   glBindTexture(GL_TEXTURE_2D, gpuName_);
