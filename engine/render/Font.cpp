@@ -43,6 +43,33 @@ bool LooksLikeFont(const std::vector<unsigned char>& f) {
   return true;
 }
 
+// Packs the glyphs into a w x h coverage bitmap, bottom row first (as textures keep them); false
+// when some did not fit.
+bool PackAtlas(const std::vector<unsigned char>& file, std::vector<int>& codepoints, int w, int h,
+               std::vector<stbtt_packedchar>& packed, std::vector<uint8_t>& bitmap) {
+  bitmap.assign(static_cast<size_t>(w) * h, 0);
+  stbtt_pack_context pc;
+  if (!stbtt_PackBegin(&pc, bitmap.data(), w, h, 0, 1, nullptr)) return false;
+  stbtt_PackSetOversampling(&pc, 1, 1);
+  stbtt_pack_range range{};
+  range.font_size = STBTT_POINT_SIZE(Font::kBakeSize);
+  range.array_of_unicode_codepoints = codepoints.data();
+  range.num_chars = static_cast<int>(codepoints.size());
+  range.chardata_for_range = packed.data();
+  const int ok = stbtt_PackFontRanges(&pc, file.data(), 0, &range, 1);
+  stbtt_PackEnd(&pc);
+  // stb writes the top row first.
+  std::vector<uint8_t> row(static_cast<size_t>(w));
+  for (int y = 0; y < h / 2; ++y) {
+    uint8_t* a = bitmap.data() + static_cast<size_t>(y) * w;
+    uint8_t* b = bitmap.data() + static_cast<size_t>(h - 1 - y) * w;
+    std::copy_n(a, w, row.data());
+    std::copy_n(b, w, a);
+    std::copy_n(row.data(), w, b);
+  }
+  return ok != 0;
+}
+
 struct BakedGlyph {
   float x0, y0, x1, y1;  // at kBakeSize, from the pen, y up
   float u0, v0, u1, v1;
@@ -171,30 +198,25 @@ void Font::Bake() const {
   std::vector<stbtt_packedchar> packed(codepoints.size());
   // The smallest of a few atlas sizes that takes every glyph.
   const std::pair<int, int> sizes[] = {{1024, 1024}, {2048, 1024}, {2048, 2048}};
-  std::vector<unsigned char> bitmap;
+  std::vector<uint8_t> bitmap;
   int w = 0, h = 0;
   for (auto [sw, sh] : sizes) {
     w = sw;
     h = sh;
-    bitmap.assign(static_cast<size_t>(w) * h, 0);
-    stbtt_pack_context pc;
-    if (!stbtt_PackBegin(&pc, bitmap.data(), w, h, 0, 1, nullptr)) continue;
-    stbtt_PackSetOversampling(&pc, 1, 1);
-    stbtt_pack_range range{};
-    range.font_size = STBTT_POINT_SIZE(kBakeSize);
-    range.array_of_unicode_codepoints = codepoints.data();
-    range.num_chars = static_cast<int>(codepoints.size());
-    range.chardata_for_range = packed.data();
-    const int ok = stbtt_PackFontRanges(&pc, d.file.data(), 0, &range, 1);
-    stbtt_PackEnd(&pc);
-    if (ok) break;
+    if (PackAtlas(d.file, codepoints, w, h, packed, bitmap)) break;
   }
-  // stb writes the top row first; textures keep the bottom row first.
-  d.atlas = std::make_unique<Texture>(w, h, Texture::Format::Alpha8);
-  std::vector<uint8_t>& px = d.atlas->EditPixels();
-  for (int y = 0; y < h; ++y)
-    std::copy_n(bitmap.data() + static_cast<size_t>(y) * w, w, px.data() + static_cast<size_t>(h - 1 - y) * w);
-  d.atlas->MarkChanged();
+  d.atlas = std::make_unique<Texture>();
+  // Packing again gives the same atlas: it is made anew should the GL copy be lost, instead of
+  // kept on the CPU for the run.
+  d.atlas->SetPixelSource(w, h, Texture::Format::Alpha8,
+                          [&file = d.file, codepoints, w, h, first = std::move(bitmap)](std::vector<uint8_t>& px) mutable {
+                            if (first.empty()) {
+                              std::vector<stbtt_packedchar> again(codepoints.size());
+                              PackAtlas(file, codepoints, w, h, again, first);
+                            }
+                            px = std::move(first);
+                            first = {};
+                          });
   d.atlas->mipmaps = true;
   d.atlas->id = id + "#atlas";
   for (size_t i = 0; i < codepoints.size(); ++i) {

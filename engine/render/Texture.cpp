@@ -35,6 +35,7 @@ void Texture::TakeRows(const Image& image) const {
 
 void Texture::SetImage(const Image& image) {
   sourceFile_.clear();
+  pixelSource_ = nullptr;
   width_ = image.Width();
   height_ = image.Height();
   format_ = Format::Rgba8;
@@ -112,16 +113,33 @@ bool Texture::SetSourceFile(const std::string& path, std::string* error) {
   height_ = h;
   format_ = Format::Rgba8;
   ReleasePixels();
+  pixelSource_ = nullptr;
   sourceFile_ = path;
   decodeFailed_ = false;
   MarkChanged();
   return true;
 }
 
+void Texture::SetPixelSource(int width, int height, Format format, std::function<void(std::vector<uint8_t>&)> make) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+  format_ = format;
+  ReleasePixels();
+  sourceFile_.clear();
+  pixelSource_ = std::move(make);
+  MarkChanged();
+}
+
 // Assigning an empty vector keeps its buffer: swap it out so that the memory goes.
 void Texture::ReleasePixels() const { std::vector<uint8_t>().swap(pixels_); }
 
 void Texture::EnsurePixels() const {
+  if (pixelSource_ && pixels_.empty()) {
+    pixelSource_(pixels_);
+    const size_t size = static_cast<size_t>(width_) * height_ * (format_ == Format::Rgba8 ? 4 : 1);
+    if (pixels_.size() != size) pixels_.assign(size, 0);  // never read past what it made
+    return;
+  }
   if (sourceFile_.empty() || !pixels_.empty() || decodeFailed_) return;
   Image image;
   std::string error;
@@ -131,7 +149,9 @@ void Texture::EnsurePixels() const {
     return;
   }
   ++filesDecoded;
-  TakeRows(image);
+  // Turned in place and taken over: a second copy of a large picture would only raise the peak.
+  image.FlipVertically();
+  pixels_ = std::move(image.Pixels());
 }
 
 Texture& Texture::White() {
@@ -199,7 +219,7 @@ unsigned Texture::GpuName() {
   const GLint wrapMode = wrap == Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapMode);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapMode);
-  if (!sourceFile_.empty()) ReleasePixels();  // the file has them, should they be needed again
+  if (!sourceFile_.empty() || pixelSource_) ReleasePixels();  // made again should they be needed again
   return gpuName_;
 }
 

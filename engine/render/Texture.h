@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ class Texture : public virtual Asset {
   // Takes the picture in `path` as its pixels, decoded when first needed. False, with the
   // reason, when its header cannot be read.
   bool SetSourceFile(const std::string& path, std::string* error = nullptr);
+  // Pixels of that size and format made by `make` when first needed, and let go once on the GPU
+  // (made again should they be needed again).
+  void SetPixelSource(int width, int height, Format format, std::function<void(std::vector<uint8_t>&)> make);
   // A 1 x 1 white texture: what an untextured material samples.
   static Texture& White();
 
@@ -50,6 +54,7 @@ class Texture : public virtual Asset {
   std::vector<uint8_t>& EditPixels() {
     EnsurePixels();
     sourceFile_.clear();
+    pixelSource_ = nullptr;
     return pixels_;
   }
   // Whether the pixels hold memory now (a file's until it is uploaded).
@@ -77,7 +82,8 @@ class Texture : public virtual Asset {
   int height_ = 0;
   Format format_ = Format::Rgba8;
   mutable std::vector<uint8_t> pixels_;
-  std::string sourceFile_;  // empty: the pixels are its own
+  std::string sourceFile_;  // empty: the pixels are its own, or pixelSource_'s
+  std::function<void(std::vector<uint8_t>&)> pixelSource_;
   mutable bool decodeFailed_ = false;
   uint32_t version_ = 1;
   unsigned gpuName_ = 0;
