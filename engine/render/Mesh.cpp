@@ -9,13 +9,18 @@
 namespace engine {
 
 Mesh::Mesh(const Mesh& other)
-    : Asset(other), vertices(other.vertices), indices(other.indices), subMeshes(other.subMeshes), bounds_(other.bounds_) {}
+    : Asset(other), vertices(other.vertices), indices(other.indices), subMeshes(other.subMeshes), bounds_(other.bounds_),
+      opaqueColors_(other.opaqueColors_) {}
 
 Mesh::~Mesh() { ReleaseGpu(); }
 
 void Mesh::RecalculateBounds() {
   bounds_ = Bounds{};
-  for (const MeshVertex& v : vertices) bounds_.Encapsulate(v.position);
+  opaqueColors_ = true;
+  for (const MeshVertex& v : vertices) {
+    bounds_.Encapsulate(v.position);
+    opaqueColors_ = opaqueColors_ && v.color.a >= 1.f;
+  }
 }
 
 void Mesh::RecalculateNormals() {

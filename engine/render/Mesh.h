@@ -40,6 +40,8 @@ class Mesh : public Asset {
   std::vector<SubMesh> subMeshes;
 
   const Bounds& GetBounds() const { return bounds_; }
+  // Whether every vertex colour is opaque (as of the last bounds: kept with them).
+  bool OpaqueVertexColors() const { return opaqueColors_; }
   void RecalculateBounds();
   // Smooth normals from the triangles (area weighted).
   void RecalculateNormals();
@@ -56,6 +58,7 @@ class Mesh : public Asset {
  private:
   void ReleaseGpu();
   Bounds bounds_;
+  bool opaqueColors_ = true;
   uint32_t version_ = 1;
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
   uint32_t gpuVersion_ = 0;

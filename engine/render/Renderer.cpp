@@ -277,7 +277,9 @@ void Renderer::Render() {
       const Item& item = transparent_[i];
       if (item.kind == Item::Kind::Mesh) {
         EndBatch();
+        if (!item.blended) glDisable(GL_BLEND);
         i += DrawMeshes(transparent_, i);
+        if (!item.blended) glEnable(GL_BLEND);
         continue;
       }
       if (item.kind == Item::Kind::Sprite)
@@ -325,6 +327,9 @@ void Renderer::Collect(const Camera& camera) {
     for (int i = 0; i < r->MaterialCount(); ++i) {
       Material* m = r->DrawnMaterial(i);
       if (!m) continue;
+      const bool transparent = m->IsTransparent();
+      // Wholly see-through without a texture (a faded backdrop): it would change no pixel.
+      if (transparent && !m->mainTexture && !(m->color.a > 0.f)) continue;
       Item item;
       item.kind = Item::Kind::Mesh;
       item.shader = static_cast<uint8_t>(static_cast<int>(m->Kind()) * 2 + (m->mainTexture ? 1 : 0));
@@ -334,9 +339,13 @@ void Renderer::Collect(const Camera& camera) {
       item.material = m;
       item.mesh = r->mesh;
       item.part = r->mesh->GetSubMesh(i);
+      item.subMesh = static_cast<uint8_t>(std::min(i, 255));
       item.mirrored = mirrored;
       item.model = model;
-      (m->IsTransparent() ? transparent_ : opaque_).push_back(item);
+      // A transparent material at full alpha on opaque vertices, untextured, blends to its own
+      // colour: drawn in its place without reading the pixels under it.
+      item.blended = transparent && (m->mainTexture || m->color.a < 1.f || !r->mesh->OpaqueVertexColors());
+      (transparent ? transparent_ : opaque_).push_back(item);
     }
   }
   SpriteRenderer::CollectActive(&scene_, sprites_);
@@ -378,8 +387,11 @@ void Renderer::Collect(const Camera& camera) {
   };
   std::sort(opaque_.begin(), opaque_.end(), inRun);
   // Then the runs themselves near to far, by their nearest member, so that the floors and walls
-  // behind the field are drawn after what covers them. The order within a run is a total order
-  // (sequences differ), so one more sort keeps it without a stable sort's buffer.
+  // behind the field are drawn after what covers them; of runs led by one mesh, the later
+  // sub-mesh first: it lies over the earlier ones (a tile's face over its body), which then fail
+  // the depth test where it covers them instead of being shaded and painted over. The order
+  // within a run is a total order (sequences differ), so one more sort keeps it without a stable
+  // sort's buffer.
   for (size_t first = 0; first < opaque_.size();) {
     size_t end = first + 1;
     while (end < opaque_.size() && SameRun(opaque_[first], opaque_[end])) ++end;
@@ -388,6 +400,7 @@ void Renderer::Collect(const Camera& camera) {
   }
   std::sort(opaque_.begin(), opaque_.end(), [&](const Item& a, const Item& b) {
     if (a.runDepth != b.runDepth) return a.runDepth < b.runDepth;
+    if (a.subMesh != b.subMesh) return a.subMesh > b.subMesh;
     return inRun(a, b);
   });
   std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) {

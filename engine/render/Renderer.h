@@ -78,7 +78,9 @@ class Renderer : public FrameSystem {
     Material* material = nullptr;
     Mesh* mesh = nullptr;
     SubMesh part;
+    uint8_t subMesh = 0;    // of its mesh (its material's index)
     bool mirrored = false;  // the model matrix turns the world inside out
+    bool blended = true;    // transparent meshes: whether blending changes what it draws
     uint32_t instance = 0;  // meshes: into the frame's instance data
     Matrix4x4 model;
   };

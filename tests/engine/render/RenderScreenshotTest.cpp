@@ -235,6 +235,41 @@ TEST_F(RenderScreenshotTest, CropBlendTextSpritesDebugLinesAndUi) {
 namespace {
 
 // Particles are drawn: a still, large red burst in front of the camera shows where it is.
+// A transparent material blends by what it carries in the end: its alpha and its mesh's vertex
+// colours. At full alpha on opaque vertices it shows its own colour, half-transparent vertices
+// still blend, and at alpha 0 it leaves the picture as it was.
+TEST_F(RenderScreenshotTest, TransparentMeshesBlendByTheirAlphaAndVertexColours) {
+  const Color sky = camera->backgroundColor, red(1.f, 0.2f, 0.2f);
+  struct Case {
+    const char* name;
+    float materialAlpha, vertexAlpha;
+    Color want;
+  };
+  const Case cases[] = {
+      {"full alpha, opaque vertices", 1.f, 1.f, red},
+      {"full alpha, half-transparent vertices", 1.f, 0.5f, Color::Lerp(sky, red, 0.5f)},
+      {"half alpha, opaque vertices", 0.5f, 1.f, Color::Lerp(sky, red, 0.5f)},
+      {"alpha 0", 0.f, 1.f, sky},
+  };
+  std::vector<std::unique_ptr<Mesh>> meshes;
+  std::vector<Vector3> at;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    meshes.push_back(MeshShapes::Box(Vector3::One(), Color(1.f, 1.f, 1.f, cases[i].vertexAlpha)));
+    Material* m = MakeMaterial(Color(red.r, red.g, red.b, cases[i].materialAlpha), "unlit");
+    m->transparent = true;
+    at.push_back({-2.4f + 1.6f * static_cast<float>(i), 1.5f, 0.f});
+    AddMesh(cases[i].name, meshes.back().get(), m, at.back(), Vector3::Zero(), {1.2f, 1.2f, 0.2f});
+  }
+  Image shot;
+  std::string error;
+  ASSERT_TRUE(Screenshot::Capture(scene, kWidth, kHeight, shot, &error)) << error;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const Vector3 s = camera->WorldToScreenPoint(at[i]);
+    ExpectColorNear(shot, static_cast<int>(s.x), kHeight - 1 - static_cast<int>(s.y), cases[i].want, 0.02f);
+  }
+}
+
 TEST_F(RenderScreenshotTest, ParticlesAreDrawnAsQuadsAndBoxes) {
   for (bool boxes : {false, true}) {
     auto& fx = scene.CreateObject(boxes ? "Boxes" : "Quads");
