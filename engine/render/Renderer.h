@@ -27,9 +27,10 @@ struct UiDrawLayer;
 
 // Draws a scene through its main camera, then the UI over it, in the render step of the frame
 // (a FrameSystem). Each frame is one list of draw items, rebuilt into the same storage:
-// Meshes whose bounds lie outside the camera's view are left out.
+// Meshes whose bounds lie outside the camera's view are left out, and so are untextured
+// transparent ones at alpha 0.
 //   1. opaque meshes, in instanced runs of one shader, material and mesh, the runs and the
-//      meshes in each near to far (depth written)
+//      meshes in each near to far (depth written), a mesh's later parts before its earlier ones
 //   2. transparent meshes, sprites and world text, by sortingOrder and then far to near
 //   3. debug lines (development builds), over everything
 //   4. the UI draw list: its world layers through the camera, then its screen layers
