@@ -6,6 +6,7 @@
 
 #include "engine/render/GpuContext.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 
@@ -28,7 +29,7 @@ QuadBatch::Vertex QuadBatch::MakeVertex(float x, float y, float z, float u, floa
   return {x, y, z, u, v, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
 }
 
-void QuadBatch::Begin(const ShaderProgram& textured, const ShaderProgram& plain, const Matrix4x4& viewProjection) {
+void QuadBatch::Begin(const ShaderProgram& program, const Matrix4x4& viewProjection) {
   Flush();
   if (vao_ && generation_ != GpuContext::Generation()) vao_ = vbo_ = 0;
   if (!vao_) {
@@ -46,24 +47,9 @@ void QuadBatch::Begin(const ShaderProgram& textured, const ShaderProgram& plain,
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
   }
-  textured_ = &textured;
-  plain_ = &plain;
-  viewProjection_ = viewProjection;
-  textured.Use();
-  glUniformMatrix4fv(textured.viewProjection, 1, GL_FALSE, viewProjection.m);
-  bound_ = &textured;
-  plainReady_ = false;
+  program.Use();
+  glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, viewProjection.m);
   texture_ = 0;
-}
-
-void QuadBatch::Use(const ShaderProgram* program) {
-  if (program == bound_) return;
-  program->Use();
-  bound_ = program;
-  if (program == plain_ && !plainReady_) {
-    glUniformMatrix4fv(program->viewProjection, 1, GL_FALSE, viewProjection_.m);
-    plainReady_ = true;
-  }
 }
 
 void QuadBatch::SetTexture(unsigned texture) {
@@ -99,21 +85,16 @@ void QuadBatch::Flush() {
     lines_.clear();
     return;
   }
+  glActiveTexture(GL_TEXTURE0);
   if (!triangles_.empty()) {
-    if (texture_) {
-      Use(textured_);
-      glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, texture_);
-    } else {
-      Use(plain_);
-    }
+    glBindTexture(GL_TEXTURE_2D, texture_ ? texture_ : Texture::White().GpuName());
     Upload(triangles_);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(triangles_.size()));
     ++drawCalls_;
     triangles_.clear();
   }
   if (!lines_.empty()) {
-    Use(plain_);
+    glBindTexture(GL_TEXTURE_2D, Texture::White().GpuName());
     Upload(lines_);
     glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lines_.size()));
     ++drawCalls_;

@@ -9,10 +9,9 @@ namespace engine {
 
 class ShaderProgram;
 
-// Streams textured, coloured triangles (sprites, text, UI) and lines with one buffer and as few
-// draw calls as texture changes allow. What has no texture (plain panels, particles, lines) goes
-// through an untextured program: a software rasteriser pays for every texture read. The vertex
-// storage is reused from frame to frame: a steady frame allocates nothing. Needs a GL context.
+// Streams textured, coloured triangles (sprites, text, UI) and lines with one shader, one
+// buffer and as few draw calls as texture changes allow. The vertex storage is reused from frame
+// to frame: a steady frame allocates nothing. Needs a GL context.
 class QuadBatch {
  public:
   struct Vertex {
@@ -26,10 +25,9 @@ class QuadBatch {
   QuadBatch(const QuadBatch&) = delete;
   QuadBatch& operator=(const QuadBatch&) = delete;
 
-  // Starts drawing with `viewProjection`; what was pending is drawn first. `plain` draws what has
-  // no texture, with the same inputs less the texture.
-  void Begin(const ShaderProgram& textured, const ShaderProgram& plain, const Matrix4x4& viewProjection);
-  // Later triangles sample `texture` (a GL name; 0 for none: plain white).
+  // Starts drawing with `viewProjection`; what was pending is drawn first.
+  void Begin(const ShaderProgram& program, const Matrix4x4& viewProjection);
+  // Later triangles sample `texture` (a GL name; 0 for white).
   void SetTexture(unsigned texture);
   void AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c);
   void AddLine(const Vertex& a, const Vertex& b);
@@ -42,15 +40,9 @@ class QuadBatch {
 
  private:
   void Upload(const std::vector<Vertex>& vertices);
-  void Use(const ShaderProgram* program);
   std::vector<Vertex> triangles_;
   std::vector<Vertex> lines_;
   unsigned texture_ = 0;
-  const ShaderProgram* textured_ = nullptr;
-  const ShaderProgram* plain_ = nullptr;
-  const ShaderProgram* bound_ = nullptr;
-  bool plainReady_ = false;  // the plain program has this Begin's view-projection
-  Matrix4x4 viewProjection_;
   unsigned vao_ = 0, vbo_ = 0;
   size_t capacity_ = 0;
   unsigned generation_ = 0;

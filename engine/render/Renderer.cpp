@@ -89,33 +89,21 @@ layout(location = 1) in highp vec2 aUv;
 layout(location = 2) in mediump vec4 aColor;
 uniform highp mat4 uViewProjection;
 out mediump vec4 vColor;
-#ifdef TEXTURED
 out highp vec2 vUv;
-#endif
 void main() {
   gl_Position = uViewProjection * vec4(aPosition, 1.0);
   vColor = aColor;
-#ifdef TEXTURED
   vUv = aUv;
-#endif
 }
 )";
 
 const char* kBatchFragment = R"(
 precision mediump float;
 in mediump vec4 vColor;
-#ifdef TEXTURED
 in highp vec2 vUv;
 uniform sampler2D uTexture;
-#endif
 out vec4 fragColor;
-void main() {
-#ifdef TEXTURED
-  fragColor = vColor * texture(uTexture, vUv);
-#else
-  fragColor = vColor;
-#endif
-}
+void main() { fragColor = vColor * texture(uTexture, vUv); }
 )";
 
 // By Material::ShaderKind, each without and with a texture (index kind * 2 + textured).
@@ -193,9 +181,9 @@ namespace {
 // screenshot's, the bench's), each built when first drawn with: a run that draws no textured or
 // unlit mesh compiles neither. Never freed: it outlives every renderer and context.
 struct ProgramCache {
-  static constexpr int kBatch = 8, kPlainBatch = 9, kCount = 10;
-  ShaderProgram programs[kCount];
-  unsigned generations[kCount] = {};
+  static constexpr int kBatch = 8;
+  ShaderProgram programs[kBatch + 1];
+  unsigned generations[kBatch + 1] = {};
   std::string error;  // the first failure in this context
   unsigned errorGeneration = 0;
 
@@ -209,8 +197,7 @@ struct ProgramCache {
     if (!error.empty() && errorGeneration == generation) return nullptr;
     if (generations[index] == generation) return &programs[index];
     std::string failure;
-    const bool ok = index >= kBatch ? programs[index].Build(kBatchVertex, kBatchFragment,
-                                                            index == kBatch ? "#define TEXTURED\n" : "", &failure)
+    const bool ok = index == kBatch ? programs[index].Build(kBatchVertex, kBatchFragment, "", &failure)
                                     : programs[index].Build(kMeshVertex, kMeshFragment, kMeshDefines[index], &failure);
     if (!ok) {
       error = failure.empty() ? "unknown failure" : failure;
@@ -237,8 +224,7 @@ const ShaderProgram* Renderer::Program(int index) {
 
 bool Renderer::EnsurePrograms() {
   batchProgram_ = Program(ProgramCache::kBatch);
-  plainBatchProgram_ = batchProgram_ ? Program(ProgramCache::kPlainBatch) : nullptr;
-  return plainBatchProgram_ != nullptr;
+  return batchProgram_ != nullptr;
 }
 
 void Renderer::Render() {
@@ -522,7 +508,7 @@ size_t Renderer::DrawMeshes(const std::vector<Item>& items, size_t first) {
 }
 
 void Renderer::BeginBatch(const Matrix4x4& viewProjection) {
-  batch_.Begin(*batchProgram_, *plainBatchProgram_, viewProjection);
+  batch_.Begin(*batchProgram_, viewProjection);
   boundProgram_ = -1;
   batchOpen_ = true;
   glDisable(GL_CULL_FACE);

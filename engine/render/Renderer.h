@@ -116,7 +116,6 @@ class Renderer : public FrameSystem {
   int width_ = 0, height_ = 0;  // of the frame being drawn
   bool failed_ = false;
   const ShaderProgram* batchProgram_ = nullptr;
-  const ShaderProgram* plainBatchProgram_ = nullptr;
   QuadBatch batch_;
   bool batchOpen_ = false;
   int boundProgram_ = -1;
