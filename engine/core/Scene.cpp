@@ -225,7 +225,7 @@ void Scene::RemoveObjectTree(SceneObject& root) {
 void Scene::FlushDestroyed() {
   if (flushing_) return;
   flushing_ = true;
-  bool removedAny = false;
+  bool removedAny = false, removedObjects = false;
   // Callbacks of removed components may destroy more: repeat until nothing is left.
   while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
     std::vector<Component*> comps = std::move(destroyComponents_);
@@ -239,6 +239,7 @@ void Scene::FlushDestroyed() {
       if (c->created_) Guarded(c, "OnRemoved", [&] { c->OnRemoved(); });
       routines_.StopAll(c);
       calls_.Cancel(c);
+      prunedOwners_.push_back(c->owner_);
       removedAny = true;
     }
     std::vector<SceneObject*> objs = std::move(destroyObjects_);
@@ -250,7 +251,7 @@ void Scene::FlushDestroyed() {
       for (Transform* t = o->transform.parent_; t; t = t->parent_)
         if (std::find(objs.begin(), objs.end(), &t->Owner()) != objs.end()) ancestorRemoved = true;
       if (!ancestorRemoved) RemoveObjectTree(*o);
-      removedAny = true;
+      removedAny = removedObjects = true;
     }
   }
   if (removedAny) {
@@ -261,15 +262,17 @@ void Scene::FlushDestroyed() {
     dropGone(startNow_);
     dropGone(buildQueue_);
     dropGone(components_);
-    // Components destroyed on their own, on objects that stay.
-    for (auto& o : objects_)
+    // Components destroyed on their own, on objects that stay: only their owners need a look.
+    for (SceneObject* o : prunedOwners_)
       if (!o->destroyPending_)
         o->components_.erase(std::remove_if(o->components_.begin(), o->components_.end(),
                                             [](const std::unique_ptr<Component>& c) { return c->destroyPending_; }),
                              o->components_.end());
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [](const std::unique_ptr<SceneObject>& o) { return o->destroyPending_; }),
-                   objects_.end());
+    prunedOwners_.clear();
+    if (removedObjects)
+      objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                    [](const std::unique_ptr<SceneObject>& o) { return o->destroyPending_; }),
+                     objects_.end());
   }
   flushing_ = false;
 }

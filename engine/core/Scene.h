@@ -118,6 +118,8 @@ class Scene {
   int buildDepth_ = 0;
   std::vector<SceneObject*> destroyObjects_;
   std::vector<Component*> destroyComponents_;
+  // Objects that stay but lost a component in the flush under way.
+  std::vector<SceneObject*> prunedOwners_;
   std::vector<FrameSystem*> systems_;
   // Children of the objects being refreshed, each call's own stretch: callbacks may re-parent.
   std::vector<Transform*> refreshing_;

@@ -411,16 +411,55 @@ void PhysicsWorld::FindContacts() {
   contacts_.swap(current_);
 }
 
+namespace {
+// The cheap first look of a ray cast: whether the ray may reach a shape's world bounds, and not
+// further than `limit`. The bounds are grown a little, so that a hit the exact test finds at their
+// edge (rounded in the shape's own frame) is never culled; anything not finite goes to the exact
+// test.
+class RayCull {
+ public:
+  RayCull(const Vector3& origin, const Vector3& direction)
+      : origin_(origin),
+        inverse_{1.f / direction.x, 1.f / direction.y, 1.f / direction.z},  // infinite along a zero axis
+        reach_(std::fabs(origin.x) + std::fabs(origin.y) + std::fabs(origin.z)) {
+    usable_ = reach_ < 1e30f && std::isfinite(direction.x) && std::isfinite(direction.y) && std::isfinite(direction.z);
+  }
+  // A NaN met on the way (a zero axis at a bound's very edge) only keeps the shape.
+  bool Misses(const ColliderShape& s, float limit) const {
+    const float size = std::fabs(s.min.x) + std::fabs(s.min.y) + std::fabs(s.min.z) + std::fabs(s.max.x) +
+                       std::fabs(s.max.y) + std::fabs(s.max.z);
+    if (!usable_ || !(size < 1e30f)) return false;
+    const float slack = 1e-4f * (1.f + size + reach_);
+    float enter = 0.f, exit = INFINITY;
+    for (int i = 0; i < 3; ++i) {
+      const float t1 = (s.min[i] - slack - origin_[i]) * inverse_[i], t2 = (s.max[i] + slack - origin_[i]) * inverse_[i];
+      enter = std::max(enter, std::min(t1, t2));
+      exit = std::min(exit, std::max(t1, t2));
+    }
+    return enter > exit || enter > limit;
+  }
+
+ private:
+  Vector3 origin_, inverse_;
+  float reach_;
+  bool usable_ = false;
+};
+}  // namespace
+
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RayHit& hit, bool includeTriggers) const {
   Vector3 d = direction.Normalized();
   if (d.SqrMagnitude() == 0.f) return false;
+  const RayCull cull(origin, d);
   bool found = false;
   for (Collider* c : colliders_) {
     if (!c->Participates() || (c->trigger && !includeTriggers)) continue;
+    const ColliderShape& shape = c->WorldShape();
+    // A shape whose bounds start beyond the nearest hit so far cannot be strictly nearer.
+    if (cull.Misses(shape, found ? hit.distance : INFINITY)) continue;
     float distance;
     Vector3 normal;
     // Strictly nearer: among equal distances the first created collider keeps the hit.
-    if (c->WorldShape().Raycast(origin, d, distance, normal) && (!found || distance < hit.distance)) {
+    if (shape.Raycast(origin, d, distance, normal) && (!found || distance < hit.distance)) {
       found = true;
       hit = RayHit{origin + d * distance, normal, distance, c};
     }
@@ -433,11 +472,14 @@ std::vector<RayHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector
   std::vector<RayHit> hits;
   Vector3 d = direction.Normalized();
   if (d.SqrMagnitude() == 0.f) return hits;
+  const RayCull cull(origin, d);
   for (Collider* c : colliders_) {
     if (!c->Participates() || (c->trigger && !includeTriggers)) continue;
+    const ColliderShape& shape = c->WorldShape();
+    if (cull.Misses(shape, INFINITY)) continue;
     float distance;
     Vector3 normal;
-    if (c->WorldShape().Raycast(origin, d, distance, normal)) hits.push_back(RayHit{origin + d * distance, normal, distance, c});
+    if (shape.Raycast(origin, d, distance, normal)) hits.push_back(RayHit{origin + d * distance, normal, distance, c});
   }
   std::stable_sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
   return hits;

@@ -143,4 +143,52 @@ TEST_F(RaycastTest, SizeComesFromTheMeshWhenNotGiven) {
   EXPECT_NEAR(hit.distance, 4.5f, 1e-5f);  // a unit box without a mesh
 }
 
+// The cast looks at each shape's bounds before its exact test: rays that only graze a turned,
+// scaled or far-off shape at the edge of its bounds, from near and far, must find what the exact
+// tests of every shape find, the same nearest one included.
+TEST_F(RaycastTest, LookingAtBoundsFirstLosesNoHit) {
+  auto& corner = Box("corner", {0, 0, 5});
+  corner.GetTransform().localRotation = engine::Quaternion::Euler(0, 45, 0);  // bounds x +-0.7071
+  auto& tilted = Box("tilted", {0, 0.5f, 5.3f});
+  tilted.GetTransform().localRotation = engine::Quaternion::Euler(30, 10, 60);
+  tilted.GetTransform().localScale = {0.3f, 2.f, 0.7f};
+  auto& ball = Add<engine::SphereCollider>("ball", {0.9f, 0, 4});
+  ball.radius = 0.2f;
+  auto& capsule = Add<engine::CapsuleCollider>("capsule", {-0.8f, 0, 6});
+  capsule.radius = 0.25f;
+  capsule.height = 1.5f;
+  capsule.GetTransform().localRotation = engine::Quaternion::Euler(0, 0, 45);
+  auto& far = Box("far", {3000.f, 0, 5});
+  std::vector<Collider*> all{&corner, &tilted, &ball, &capsule, &far};
+  std::vector<std::pair<Vector3, Vector3>> rays;
+  for (int i = -60; i <= 60; ++i) {
+    const float x = 0.7071068f + 1e-6f * static_cast<float>(i);  // across the corner's edge
+    rays.push_back({{x, 0, 0}, {0, 0, 1}});
+    rays.push_back({{-x, 0.01f * static_cast<float>(i), -50.f}, {0, 0, 1}});
+    rays.push_back({{3000.5f + 1e-4f * static_cast<float>(i), 0, 0}, {0, 0, 1}});
+    const float s = 0.05f * static_cast<float>(i);
+    rays.push_back({{s, 3, 0}, {-0.1f * s, -0.6f, 1}});
+    rays.push_back({{3, s, 5}, {-1, 0.02f * s, 0.1f}});
+  }
+  for (auto& [origin, direction] : rays) {
+    const Vector3 d = direction.Normalized();
+    std::vector<std::pair<float, Collider*>> exact;
+    for (Collider* c : all) {
+      float distance;
+      Vector3 normal;
+      if (c->WorldShape().Raycast(origin, d, distance, normal)) exact.push_back({distance, c});
+    }
+    std::stable_sort(exact.begin(), exact.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    RayHit hit;
+    const bool found = World().Raycast(origin, direction, hit);
+    auto cast = World().RaycastAll(origin, direction);
+    ASSERT_EQ(found, !exact.empty()) << origin << " " << direction;
+    ASSERT_EQ(cast.size(), exact.size()) << origin << " " << direction;
+    if (found) {
+      EXPECT_EQ(hit.collider, exact.front().second) << origin << " " << direction;
+    }
+    for (size_t k = 0; k < cast.size(); ++k) EXPECT_EQ(cast[k].collider, exact[k].second) << origin;
+  }
+}
+
 }  // namespace
