@@ -162,11 +162,28 @@ TEST(MeshShapes, RecalculateNormalsSmoothsSharedVertices) {
 #include "engine/content/ContentError.h"
 #include "engine/render/RenderClasses.h"
 
+namespace {
+
+// Meshes loaded from the test content, as the game loads its own.
+struct MeshContent : ::testing::Test {
+  engine::AssetDatabase db{TR_TEST_DIR "/engine/render/data"};
+  MeshContent() { engine::RegisterRenderAssets(db); }
+  // What loading `id` fails with; empty when it loads.
+  std::string LoadError(const char* id) {
+    try {
+      db.Load(id);
+    } catch (const engine::ContentError& e) {
+      return e.what();
+    }
+    return "";
+  }
+};
+
+}  // namespace
+
 // Content builds meshes from the primitives: tinted parts placed into one mesh, and a mesh
 // without parts is refused with its file and place.
-TEST(MeshShapes, ContentCombinesTintedParts) {
-  engine::AssetDatabase db(TR_TEST_DIR "/engine/render/data");
-  engine::RegisterRenderAssets(db);
+TEST_F(MeshContent, CombinesTintedParts) {
   auto& mesh = db.Load<engine::Mesh>("meshes/marker");
   const engine::Mesh* box = engine::MeshShapes::BuiltIn("mesh:box");
   const engine::Mesh* sphere = engine::MeshShapes::BuiltIn("mesh:sphere");
@@ -174,19 +191,13 @@ TEST(MeshShapes, ContentCombinesTintedParts) {
   EXPECT_EQ(mesh.vertices.front().color, engine::Color(1, 0, 0, 1));
   EXPECT_EQ(mesh.vertices.back().color, engine::Color(0, 0, 1, 1));
   EXPECT_NEAR(mesh.GetBounds().max.y, 1.25f, 1e-4f);
-  try {
-    db.Load("meshes/no_parts");
-    FAIL() << "a mesh without parts loaded";
-  } catch (const engine::ContentError& e) {
-    EXPECT_NE(std::string(e.what()).find("no_parts.json:/parts"), std::string::npos) << e.what();
-  }
+  const std::string noParts = LoadError("meshes/no_parts");
+  EXPECT_NE(noParts.find("no_parts.json:/parts"), std::string::npos) << "a mesh without parts: " << noParts;
 }
 
 // A tile's picture face is its own sub-mesh: parts naming one index are drawn together with the
 // renderer's material of that index, their texture coordinates fitted into their cell.
-TEST(MeshShapes, ContentPartsGoToTheirSubMeshWithTheirPictureCell) {
-  engine::AssetDatabase db(TR_TEST_DIR "/engine/render/data");
-  engine::RegisterRenderAssets(db);
+TEST_F(MeshContent, PartsGoToTheirSubMeshWithTheirPictureCell) {
   auto& mesh = db.Load<engine::Mesh>("meshes/faced");
   const engine::Mesh* box = engine::MeshShapes::BuiltIn("mesh:bevelled-box");
   const engine::Mesh* quad = engine::MeshShapes::BuiltIn("mesh:quad");
@@ -202,10 +213,7 @@ TEST(MeshShapes, ContentPartsGoToTheirSubMeshWithTheirPictureCell) {
   }
   EXPECT_EQ(mesh.vertices[box->vertices.size()].uv, engine::Vector2(0.5f, 0.25f));
   EXPECT_EQ(mesh.vertices.back().uv, engine::Vector2(0.75f, 0.5f));
-  try {
-    db.Load("meshes/too_many_sub_meshes");
-    FAIL() << "a part past the last sub-mesh loaded";
-  } catch (const engine::ContentError& e) {
-    EXPECT_NE(std::string(e.what()).find("too_many_sub_meshes.json:/parts/0/subMesh"), std::string::npos) << e.what();
-  }
+  const std::string tooMany = LoadError("meshes/too_many_sub_meshes");
+  EXPECT_NE(tooMany.find("too_many_sub_meshes.json:/parts/0/subMesh"), std::string::npos)
+      << "a part past the last sub-mesh: " << tooMany;
 }
