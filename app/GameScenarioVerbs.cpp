@@ -86,6 +86,8 @@ const game::AutoMatchGridManager* SceneGrid(const engine::Scene& scene) {
   return scene.FindObjectByType<game::AutoMatchGridManager>();
 }
 
+}  // namespace
+
 // An auto-match grid cell: where its tile stands, or would stand.
 std::string GridCellOnScreen(engine::Scene& scene, int x, int z, engine::Vector2& out) {
   const game::AutoMatchGridManager* grid = SceneGrid(scene);
@@ -96,6 +98,8 @@ std::string GridCellOnScreen(engine::Scene& scene, int x, int z, engine::Vector2
   if (!container) return "the grid has no cells yet";
   return WorldOnScreen(scene, container->transform.TransformPoint(grid->CellLocalPosition(x, z)), out);
 }
+
+namespace {
 
 // The grid's cells (row 0 first, each from column 0), sliding, sinking and flying tiles, its flags,
 // budget and free tiles; empty when the scene has no grid.

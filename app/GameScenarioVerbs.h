@@ -29,5 +29,8 @@ std::string WorldOnScreen(engine::Scene& scene, const engine::Vector3& world, en
 // Where field cell X Z lies on screen, through the main camera: "" and `out`, or why it cannot
 // be tapped there.
 std::string CellOnScreen(engine::Scene& scene, int x, int z, engine::Vector2& out);
+// Where auto-match grid cell X Z lies on screen (its tile, or where one would stand): "" and
+// `out`, or why it cannot be tapped there.
+std::string GridCellOnScreen(engine::Scene& scene, int x, int z, engine::Vector2& out);
 
 }  // namespace app

@@ -162,11 +162,13 @@ struct CoinLevel {
     }
     Throw();
   }
-  // Every coin from just above the floor, up and sideways.
+  // Every coin from just above the floor, flat and still, then up and sideways.
   void Throw() {
     for (engine::RigidBody* b : coins) {
       b->GetTransform().localPosition = {engine::Random::Range(-2.f, 2.f), 0.6f, engine::Random::Range(-1.f, 3.f)};
+      b->GetTransform().localRotation = engine::Quaternion::Identity();
       b->velocity = engine::Vector3::Zero();
+      b->angularVelocity = engine::Vector3::Zero();
       b->AddForce({engine::Random::Range(-2.f, 2.f), engine::Random::Range(2.f, 7.f), engine::Random::Range(-2.f, 2.f)},
                   engine::ForceKind::Impulse);
     }

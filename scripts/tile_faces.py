@@ -6,6 +6,7 @@ the smaller mipmaps.
 
 Run it again after changing a symbol: python3 scripts/tile_faces.py
 """
+import json
 import math
 import os
 import struct
@@ -15,7 +16,8 @@ CELL, INNER, COLUMNS, ROWS = 128, 96, 4, 2
 SUPER = 4  # samples per pixel along each axis
 HALF = 0.35  # the face's half size in tile units (the flat top of the bevelled box)
 
-# Shapes in tile units (x right, z away from the camera), each (kind, colour, ...).
+# Shapes in tile units (x right, z away from the camera), each (kind, colour, ...); a cell's
+# background is its tile body's colour, read from the tile's mesh so that the two never part.
 WHITE, BONE, DARK = (255, 255, 255), (0xF4, 0xEE, 0xDC), (0x16, 0x16, 0x1B)
 
 
@@ -32,15 +34,15 @@ def rounded(cx, cz, w, d, r, colour):
 
 
 KINDS = [
-    ("red", (0xE5, 0x39, 0x35), [ellipse(0, 0, 0.2, 0.2, WHITE)]),
-    ("blue", (0x1E, 0x88, 0xE5), [rect(0, 0, 0.5, 0.13, WHITE), rect(0, 0, 0.13, 0.5, WHITE)]),
-    ("green", (0x43, 0xA0, 0x47), [rect(0, 0, 0.32, 0.32, WHITE, 45)]),
-    ("yellow", (0xFD, 0xD8, 0x35), [rect(0, 0.12, 0.5, 0.1, WHITE), rect(0, -0.12, 0.5, 0.1, WHITE)]),
-    ("orange", (0xFB, 0x8C, 0x00),
+    ("red", [ellipse(0, 0, 0.2, 0.2, WHITE)]),
+    ("blue", [rect(0, 0, 0.5, 0.13, WHITE), rect(0, 0, 0.13, 0.5, WHITE)]),
+    ("green", [rect(0, 0, 0.32, 0.32, WHITE, 45)]),
+    ("yellow", [rect(0, 0.12, 0.5, 0.1, WHITE), rect(0, -0.12, 0.5, 0.1, WHITE)]),
+    ("orange",
      [ellipse(0, 0.15, 0.09, 0.09, WHITE), ellipse(-0.14, -0.1, 0.09, 0.09, WHITE),
       ellipse(0.14, -0.1, 0.09, 0.09, WHITE)]),
-    ("purple", (0x8E, 0x24, 0xAA), [ellipse(-0.14, 0, 0.1, 0.1, WHITE), ellipse(0.14, 0, 0.1, 0.1, WHITE)]),
-    ("skull", (0x26, 0x26, 0x2E),
+    ("purple", [ellipse(-0.14, 0, 0.1, 0.1, WHITE), ellipse(0.14, 0, 0.1, 0.1, WHITE)]),
+    ("skull",
      [ellipse(0, 0.08, 0.24, 0.24, BONE), rounded(0, -0.11, 0.3, 0.25, 0.05, BONE),
       ellipse(-0.1, 0.055, 0.08, 0.08, DARK), ellipse(0.1, 0.055, 0.08, 0.08, DARK),
       rect(0, -0.075, 0.05, 0.05, DARK, 45),
@@ -99,15 +101,24 @@ def write_png(path, width, height, rows):
         f.write(png)
 
 
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def body_colour(kind):
+    """The colour of the tile's body: its mesh's first part."""
+    with open(os.path.join(ROOT, "content", "meshes", f"tile_{kind}.json")) as f:
+        c = json.load(f)["parts"][0]["color"]
+    return tuple(int(c[i:i + 2], 16) for i in (1, 3, 5))
+
+
 def main():
     width, height = CELL * COLUMNS, CELL * ROWS
     image = [bytearray(width * 4) for _ in range(height)]
-    for index, (_, background, shapes) in enumerate(KINDS):
+    for index, (kind, shapes) in enumerate(KINDS):
         ox, oy = (index % COLUMNS) * CELL, (index // COLUMNS) * CELL
-        for y, row in enumerate(cell_pixels(background, shapes)):
+        for y, row in enumerate(cell_pixels(body_colour(kind), shapes)):
             image[oy + y][ox * 4:(ox + CELL) * 4] = row
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    write_png(os.path.join(root, "content", "textures", "tile_faces.png"), width, height, image)
+    write_png(os.path.join(ROOT, "content", "textures", "tile_faces.png"), width, height, image)
 
 
 if __name__ == "__main__":

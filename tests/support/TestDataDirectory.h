@@ -1,8 +1,10 @@
 #pragma once
-#include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "engine/storage/DataDirectory.h"
@@ -13,7 +15,8 @@ namespace testing_support {
 
 // A data directory of one test's own: a fresh folder, set as the game's data directory with both
 // stores read afresh from it; Close (or the end of this object) sets the one before again and
-// removes the folder. Open in SetUp (it fails the test when no folder can be made).
+// removes the folder. Open in SetUp: when no folder can be made it throws, which ends the test
+// before anything reaches the real data directory, however deep in a fixture's helpers it opened.
 class TestDataDirectory {
  public:
   // `name` tags the folder. `inMemory`: on the memory disk where the system has one, for tests
@@ -27,7 +30,8 @@ class TestDataDirectory {
                                            ? std::filesystem::path("/dev/shm")
                                            : std::filesystem::temp_directory_path();
     std::string pattern = (base / ("tilerescue-" + name + "-XXXXXX")).string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << pattern;
+    if (!::mkdtemp(pattern.data()))
+      throw std::runtime_error("cannot make a test data directory " + pattern + ": " + std::strerror(errno));
     previous_ = engine::DataDirectory::Get();
     open_ = true;
     root = pattern;

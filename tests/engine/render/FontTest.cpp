@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/platform/OffscreenContext.h"
 #include "engine/render/Font.h"
 #include "engine/render/Texture.h"
 
@@ -82,6 +87,21 @@ TEST(Font, MissingOrBrokenFilesAreReported) {
   error.clear();
   EXPECT_EQ(Font::LoadFile(TR_TEST_DIR "/engine/render/data/materials/wire.json", &error), nullptr);
   EXPECT_NE(error.find("not a TrueType font"), std::string::npos);
+}
+
+// A text atlas on the GPU keeps no CPU copy; read again, it is packed anew into the very
+// coverage that a font never drawn holds.
+TEST(Font, UploadedAtlasIsMadeAgainTheSame) {
+  const std::string file = Font::Default()->id;
+  std::unique_ptr<Font> drawn = Font::LoadFile(file), fresh = Font::LoadFile(file);
+  ASSERT_TRUE(drawn && fresh);
+  ASSERT_NE(engine::OffscreenContext::Shared(), nullptr);
+  EXPECT_NE(drawn->Atlas().GpuName(), 0u);
+  EXPECT_FALSE(drawn->Atlas().PixelsInMemory());
+  const std::vector<uint8_t>& expected = fresh->Atlas().Pixels();
+  ASSERT_EQ(expected.size(), static_cast<size_t>(fresh->Atlas().Width()) * fresh->Atlas().Height());
+  EXPECT_TRUE(drawn->Atlas().Pixels() == expected);
+  EXPECT_TRUE(drawn->Atlas().PixelsInMemory());
 }
 
 }  // namespace

@@ -234,7 +234,6 @@ TEST_F(RenderScreenshotTest, CropBlendTextSpritesDebugLinesAndUi) {
 
 namespace {
 
-// Particles are drawn: a still, large red burst in front of the camera shows where it is.
 // A transparent material blends by what it carries in the end: its alpha and its mesh's vertex
 // colours. At full alpha on opaque vertices it shows its own colour, half-transparent vertices
 // still blend, and at alpha 0 it leaves the picture as it was.
@@ -270,6 +269,7 @@ TEST_F(RenderScreenshotTest, TransparentMeshesBlendByTheirAlphaAndVertexColours)
   }
 }
 
+// Particles are drawn: a still, large red burst in front of the camera shows where it is.
 TEST_F(RenderScreenshotTest, ParticlesAreDrawnAsQuadsAndBoxes) {
   for (bool boxes : {false, true}) {
     auto& fx = scene.CreateObject(boxes ? "Boxes" : "Quads");

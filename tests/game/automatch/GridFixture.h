@@ -160,10 +160,8 @@ class GridFixture : public ::testing::Test {
   }
   // A press as a finger makes it: through the camera, the UI and the tile's collider.
   void Press(int x, int z) {
-    const engine::Vector3 world = grid->TileAt(x, z) ? grid->TileAt(x, z)->transform.Position()
-                                                     : grid->tileContainer->transform.TransformPoint(grid->CellLocalPosition(x, z));
     engine::Vector2 screen;
-    ASSERT_EQ(app::WorldOnScreen(scene, world, screen), "");
+    ASSERT_EQ(app::GridCellOnScreen(scene, x, z, screen), "");
     engine::UiSystem::InjectTap(screen.x, screen.y);
     Frames(1);
   }

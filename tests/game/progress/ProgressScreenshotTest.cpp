@@ -1,9 +1,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/platform/OffscreenContext.h"
 #include "engine/platform/Screen.h"
-#include "engine/render/Font.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Picture.h"
 #include "game/economy/CardComponent.h"
@@ -46,9 +44,7 @@ TEST_F(ProgressScreenshotTest, ChapterCardOfTheFirstLaunch) {
 // reference shows, and a drawn picture keeps no copy of its pixels on the CPU.
 TEST_F(ProgressScreenshotTest, PicturesAreDecodedWhenFirstDrawn) {
   const uint64_t before = engine::Texture::FilesDecoded();
-  Seconds(0.1f);
-  Press("Canvas/ChapterCard/Card/Panel/PlayButton");
-  Seconds(1.6f);
+  Play();
   auto& header = assets_->Load<engine::Picture>("sprites/ui/header.png");
   EXPECT_EQ(header.Width(), 720);
   EXPECT_EQ(header.rectSize.y, 176.f);
@@ -59,21 +55,6 @@ TEST_F(ProgressScreenshotTest, PicturesAreDecodedWhenFirstDrawn) {
   EXPECT_FALSE(header.PixelsInMemory());
   // Read on the CPU, it is decoded again.
   EXPECT_EQ(header.Pixels().size(), 720u * 176u * 4u);
-}
-
-// A text atlas on the GPU keeps no CPU copy either; read again, it is packed anew into the very
-// coverage that a font never drawn holds.
-TEST_F(ProgressScreenshotTest, UploadedTextAtlasIsMadeAgainTheSame) {
-  const std::string file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  std::unique_ptr<engine::Font> drawn = engine::Font::LoadFile(file), fresh = engine::Font::LoadFile(file);
-  ASSERT_TRUE(drawn && fresh);
-  ASSERT_NE(engine::OffscreenContext::Shared(), nullptr);
-  EXPECT_NE(drawn->Atlas().GpuName(), 0u);
-  EXPECT_FALSE(drawn->Atlas().PixelsInMemory());
-  const std::vector<uint8_t>& expected = fresh->Atlas().Pixels();
-  ASSERT_EQ(expected.size(), static_cast<size_t>(fresh->Atlas().Width()) * fresh->Atlas().Height());
-  EXPECT_TRUE(drawn->Atlas().Pixels() == expected);
-  EXPECT_TRUE(drawn->Atlas().PixelsInMemory());
 }
 
 // Play, the 0.5 s delay, the slide-in and the floors' change to the chapter's colours.
