@@ -277,11 +277,11 @@ void PhysicsWorld::MoveWithContacts(RigidBody& body, size_t first, size_t last, 
 
 void PhysicsWorld::SortSolids() {
   sortedThisStep_ = true;
-  bool same = sortedFor_.size() == solidBounds_.size();
-  for (size_t i = 0; same && i < solidBounds_.size(); ++i) same = sortedFor_[i] == solidBounds_[i].index;
+  // The last order serves any solids as many (a re-sort keeps it right); the same solids keep
+  // their classes, other ones are classified afresh.
+  const bool same = sortedKey_ == solidsKey_ && sortedSlots_.size() + wideSlots_.size() == solidBounds_.size();
   if (same && ResortSolids()) return;
-  sortedFor_.clear();
-  for (const SolidBounds& s : solidBounds_) sortedFor_.push_back(s.index);
+  sortedKey_ = solidsKey_;
   ClassifySolids();
 }
 
@@ -290,15 +290,11 @@ void PhysicsWorld::SortSolids() {
 // solid's bounds are no longer numbers.
 bool PhysicsWorld::ResortSolids() {
   const int a = sortAxis_;
-  auto before = [&](uint32_t p, uint32_t q) {
-    const float lp = solidBounds_[p].min[a], lq = solidBounds_[q].min[a];
-    return lp < lq || (lp == lq && p < q);
-  };
   size_t budget = 4 * sortedSlots_.size() + 16;
   for (size_t i = 1; i < sortedSlots_.size(); ++i) {
     const uint32_t slot = sortedSlots_[i];
     size_t j = i;
-    for (; j > 0 && before(slot, sortedSlots_[j - 1]); --j) {
+    for (; j > 0 && SlotBefore(slot, sortedSlots_[j - 1]); --j) {
       if (budget-- == 0) return false;
       sortedSlots_[j] = sortedSlots_[j - 1];
     }
@@ -343,10 +339,12 @@ void PhysicsWorld::ClassifySolids() {
     sortedSlots_.push_back(slot);
     sortedReach_ = std::max(sortedReach_, extent);
   }
-  std::sort(sortedSlots_.begin(), sortedSlots_.end(), [&](uint32_t p, uint32_t q) {
-    const float lp = solidBounds_[p].min[a], lq = solidBounds_[q].min[a];
-    return lp < lq || (lp == lq && p < q);
-  });
+  std::sort(sortedSlots_.begin(), sortedSlots_.end(), [this](uint32_t p, uint32_t q) { return SlotBefore(p, q); });
+}
+
+bool PhysicsWorld::SlotBefore(uint32_t p, uint32_t q) const {
+  const float lp = solidBounds_[p].min[sortAxis_], lq = solidBounds_[q].min[sortAxis_];
+  return lp < lq || (lp == lq && p < q);
 }
 
 void PhysicsWorld::FindNearSolids(const Vector3& low, const Vector3& high) {

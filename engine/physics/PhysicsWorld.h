@@ -91,6 +91,8 @@ class PhysicsWorld : public FrameSystem {
   void SortSolids();
   bool ResortSolids();
   void ClassifySolids();
+  // Lower edge first along the sort axis, then the slot: a total order.
+  bool SlotBefore(uint32_t p, uint32_t q) const;
   void FindNearSolids(const Vector3& low, const Vector3& high);
   bool StaysAsleep(const RigidBody& body, size_t first, size_t last) const;
   void NoteStillness(RigidBody& body);
@@ -131,7 +133,7 @@ class PhysicsWorld : public FrameSystem {
   // a step that needs it; while the solids are the same ones, from the last step's order, which
   // their moves barely change.
   std::vector<uint32_t> sortedSlots_, wideSlots_;
-  std::vector<uint32_t> sortedFor_;  // the entries_ indices of solidBounds_ the slots were made for
+  uint64_t sortedKey_ = 0;  // solidsKey_ of the solids the slots were classified for
   std::vector<float> extents_;
   double sortedReach_ = 0.;  // the widest of the sorted solids along the axis
   int sortAxis_ = 0;

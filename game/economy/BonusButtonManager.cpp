@@ -97,13 +97,12 @@ void BonusButtonManager::CreateBonusButton() {
   if (!bonusAvailabilityManager->ShouldShowBonuses()) return;
   if (static_cast<int>(activeButtons.size()) >= maxActiveButtons) return;
   // The list keeps its room from one offer to the next.
-  std::vector<BonusParameters*>& candidates = candidates_;
-  candidates.clear();
+  candidates_.clear();
   for (BonusParameters& entry : bonusConfig->Bonuses())
-    if (entry.cost <= coinsManager->currentCoins && !IsOnShow(entry.title)) candidates.push_back(&entry);
-  if (candidates.empty()) return;
-  const int pick = engine::Random::Range(0, static_cast<int>(candidates.size()));
-  ShowSpecificBonus(candidates[static_cast<size_t>(pick)]->title);
+    if (entry.cost <= coinsManager->currentCoins && !IsOnShow(entry.title)) candidates_.push_back(&entry);
+  if (candidates_.empty()) return;
+  const int pick = engine::Random::Range(0, static_cast<int>(candidates_.size()));
+  ShowSpecificBonus(candidates_[static_cast<size_t>(pick)]->title);
 }
 
 void BonusButtonManager::ShowSpecificBonus(std::string bonusTitle) {

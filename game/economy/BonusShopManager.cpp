@@ -120,8 +120,9 @@ void BonusShopManager::CreateBonusButton(const BonusParameters& bonus) {
   if (engine::UiImage* picture = entry->preview.Get()) picture->sprite = bonus.preview;
   if (engine::UiLabel* title = entry->label.Get()) {
     title->SetText(bonus.title);
-    // The entry that title names, looked up once here rather than by its text at every check.
-    entry->bonus = bonusConfig->GetBonusParameters(bonus.title);
+    // The entry that title names (titles are unique), kept rather than looked up by its text at
+    // every check.
+    entry->bonus = &bonus;
   }
   if (engine::UiLabel* text = entry->description.Get()) text->SetText(bonus.description);
   if (engine::UiLabel* count = entry->count.Get()) count->SetText(BonusButtonShop::SettledCount(0));

@@ -1,5 +1,7 @@
 #include "game/field/FlyTilePool.h"
 
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/content/Spawn.h"
@@ -72,13 +74,13 @@ std::vector<engine::Ref<FlyTile>> FlyTilePool::PlaceTiles(const std::vector<engi
   return tiles;
 }
 
-void FlyTilePool::CreateFlyTiles(const std::vector<engine::Vector3>& tilePositions, const std::string& tileType,
+void FlyTilePool::CreateFlyTiles(std::vector<engine::Vector3> tilePositions, const std::string& tileType,
                                  engine::SceneObject* target) {
-  StartRoutine(CreateFlyTilesSimultaneously(tilePositions, tileType, target));
+  StartRoutine(CreateFlyTilesSimultaneously(std::move(tilePositions), tileType, target));
 }
 
-void FlyTilePool::CreateFallingTiles(const std::vector<engine::Vector3>& tilePositions, const std::string& tileType) {
-  StartRoutine(CreateFallingTilesSimultaneously(tilePositions, tileType));
+void FlyTilePool::CreateFallingTiles(std::vector<engine::Vector3> tilePositions, const std::string& tileType) {
+  StartRoutine(CreateFallingTilesSimultaneously(std::move(tilePositions), tileType));
 }
 
 // Every copy shows up at its cell in the removal's frame; they take off one after another.

@@ -29,9 +29,9 @@ class FlyTilePool : public engine::Component {
   TileConfig* tileConfig = nullptr;
   float flyToTargetDelay = 0.02f;
 
-  void CreateFlyTiles(const std::vector<engine::Vector3>& tilePositions, const std::string& tileType,
+  void CreateFlyTiles(std::vector<engine::Vector3> tilePositions, const std::string& tileType,
                       engine::SceneObject* target);
-  void CreateFallingTiles(const std::vector<engine::Vector3>& tilePositions, const std::string& tileType);
+  void CreateFallingTiles(std::vector<engine::Vector3> tilePositions, const std::string& tileType);
   void ReturnFlyTile(FlyTile* flyTile);
 
   // Free tiles, first handed out first.

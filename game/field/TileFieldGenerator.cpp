@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 #include "engine/content/Template.h"
@@ -239,9 +240,8 @@ std::vector<TileCell> TileFieldGenerator::FindConnectedTiles(int startX, int sta
 
 void TileFieldGenerator::RemoveAndShiftTiles(const std::vector<TileCell>& tilesToRemove,
                                              const std::string& removedTileType) {
-  std::vector<engine::Vector3> positions;
-  positions.swap(positions_);
-  positions.clear();
+  std::vector<engine::Vector3> positions;  // handed on to the flights
+  positions.reserve(tilesToRemove.size());
   engine::Vector3 sum;
   for (const TileCell& c : tilesToRemove) {
     positions.push_back(CellWorldPosition(c.x, c.z));
@@ -267,10 +267,9 @@ void TileFieldGenerator::RemoveAndShiftTiles(const std::vector<TileCell>& tilesT
     }
   }
   if (target)
-    flyTilePool->CreateFlyTiles(positions, removedTileType, target);
+    flyTilePool->CreateFlyTiles(std::move(positions), removedTileType, target);
   else
-    flyTilePool->CreateFallingTiles(positions, removedTileType);
-  positions_.swap(positions);
+    flyTilePool->CreateFallingTiles(std::move(positions), removedTileType);
   ReturnRemovedAndShift(tilesToRemove, removedTileType);
 }
 
@@ -279,7 +278,7 @@ void TileFieldGenerator::RemoveAndShiftTilesWithFallingOnly(const std::vector<Ti
   std::vector<engine::Vector3> positions;
   positions.reserve(tilesToRemove.size());
   for (const TileCell& c : tilesToRemove) positions.push_back(CellWorldPosition(c.x, c.z));
-  flyTilePool->CreateFallingTiles(positions, removedTileType);
+  flyTilePool->CreateFallingTiles(std::move(positions), removedTileType);
   ReturnRemovedAndShift(tilesToRemove, removedTileType);
 }
 

@@ -124,7 +124,6 @@ class TileFieldGenerator : public engine::Component {
   // Room kept from one tap to the next; each use takes it and gives it back.
   mutable std::vector<char> searchVisited_;
   mutable std::vector<TileCell> searchQueue_;
-  std::vector<engine::Vector3> positions_;
   std::vector<int> columns_;
   std::vector<TileItem*> columnTiles_;
 };
