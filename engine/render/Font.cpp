@@ -8,6 +8,7 @@
 
 #include "engine/core/FileBytes.h"
 #include "engine/core/Log.h"
+#include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Utf8.h"
 
@@ -58,15 +59,7 @@ bool PackAtlas(const std::vector<unsigned char>& file, std::vector<int>& codepoi
   range.chardata_for_range = packed.data();
   const int ok = stbtt_PackFontRanges(&pc, file.data(), 0, &range, 1);
   stbtt_PackEnd(&pc);
-  // stb writes the top row first.
-  std::vector<uint8_t> row(static_cast<size_t>(w));
-  for (int y = 0; y < h / 2; ++y) {
-    uint8_t* a = bitmap.data() + static_cast<size_t>(y) * w;
-    uint8_t* b = bitmap.data() + static_cast<size_t>(h - 1 - y) * w;
-    std::copy_n(a, w, row.data());
-    std::copy_n(b, w, a);
-    std::copy_n(row.data(), w, b);
-  }
+  FlipRows(bitmap.data(), h, static_cast<size_t>(w));  // stb writes the top row first
   return ok != 0;
 }
 

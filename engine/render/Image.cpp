@@ -27,15 +27,16 @@ Color Image::ColorAt(int x, int y) const {
   return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
 }
 
-void Image::FlipVertically() {
-  const size_t row = static_cast<size_t>(width_) * 4;
-  std::vector<uint8_t> tmp(row);
-  for (int y = 0; y < height_ / 2; ++y) {
-    uint8_t* a = pixels_.data() + y * row;
-    uint8_t* b = pixels_.data() + (height_ - 1 - y) * row;
-    std::memcpy(tmp.data(), a, row);
-    std::memcpy(a, b, row);
-    std::memcpy(b, tmp.data(), row);
+void Image::FlipVertically() { FlipRows(pixels_.data(), height_, static_cast<size_t>(width_) * 4); }
+
+void FlipRows(uint8_t* data, int rows, size_t rowBytes) {
+  std::vector<uint8_t> tmp(rowBytes);
+  for (int y = 0; y < rows / 2; ++y) {
+    uint8_t* a = data + static_cast<size_t>(y) * rowBytes;
+    uint8_t* b = data + static_cast<size_t>(rows - 1 - y) * rowBytes;
+    std::memcpy(tmp.data(), a, rowBytes);
+    std::memcpy(a, b, rowBytes);
+    std::memcpy(b, tmp.data(), rowBytes);
   }
 }
 

@@ -40,4 +40,7 @@ class Image {
   std::vector<uint8_t> pixels_;
 };
 
+// Turns `rows` rows of `rowBytes` bytes each upside down, in place.
+void FlipRows(uint8_t* data, int rows, size_t rowBytes);
+
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshShapes.h"
 
 namespace engine {
 
@@ -29,7 +30,8 @@ struct MeshPart {
         .Field("color", &MeshPart::color)
         .Field("uvMin", &MeshPart::uvMin)
         .Field("uvMax", &MeshPart::uvMax)
-        .Field("subMesh", &MeshPart::subMesh);
+        .Field("subMesh", &MeshPart::subMesh)
+        .Within(0, MeshShapes::kMaxSubMeshes - 1);
   }
 };
 

@@ -307,12 +307,10 @@ std::unique_ptr<Asset> MeshShapes::LoadCombined(const nlohmann::json& document, 
   std::vector<Placement> placements;
   for (size_t i = 0; i < parts.size(); ++i) {
     const MeshPart& p = parts[i];
-    if (!p.mesh || p.subMesh < 0 || p.subMesh >= kMaxSubMeshes) {
+    if (!p.mesh) {
       LoadScope scope(ctx, "parts");
       LoadScope item(ctx, std::to_string(i));
-      if (!p.mesh) ctx.Fail("a part needs a mesh");
-      LoadScope field(ctx, "subMesh");
-      ctx.Fail("a sub-mesh index runs from 0 to " + std::to_string(kMaxSubMeshes - 1));
+      ctx.Fail("a part needs a mesh");
     }
     placements.push_back(
         {p.mesh, Matrix4x4::TRS(p.position, Quaternion::Euler(p.rotation), p.scale), p.color, p.uvMin, p.uvMax,

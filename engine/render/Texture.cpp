@@ -25,21 +25,17 @@ std::unique_ptr<Texture> Texture::FromImage(const Image& image) {
   return t;
 }
 
-// Images keep the top row first, textures the bottom row.
-void Texture::TakeRows(const Image& image) const {
-  pixels_.resize(static_cast<size_t>(width_) * height_ * 4);
-  const size_t row = static_cast<size_t>(width_) * 4;
-  for (int y = 0; y < height_; ++y)
-    std::memcpy(pixels_.data() + (height_ - 1 - y) * row, image.Pixels().data() + y * row, row);
-}
-
 void Texture::SetImage(const Image& image) {
   sourceFile_.clear();
   pixelSource_ = nullptr;
   width_ = image.Width();
   height_ = image.Height();
   format_ = Format::Rgba8;
-  TakeRows(image);
+  // Images keep the top row first, textures the bottom row.
+  pixels_.resize(static_cast<size_t>(width_) * height_ * 4);
+  const size_t row = static_cast<size_t>(width_) * 4;
+  for (int y = 0; y < height_; ++y)
+    std::memcpy(pixels_.data() + (height_ - 1 - y) * row, image.Pixels().data() + y * row, row);
   MarkChanged();
 }
 

@@ -49,14 +49,6 @@ class Texture : public virtual Asset {
     EnsurePixels();
     return pixels_;
   }
-  // For writing; call MarkChanged afterwards so the GL copy follows. The pixels are its own from
-  // then on (kept on the CPU).
-  std::vector<uint8_t>& EditPixels() {
-    EnsurePixels();
-    sourceFile_.clear();
-    pixelSource_ = nullptr;
-    return pixels_;
-  }
   // Whether the pixels hold memory now (a file's until it is uploaded).
   bool PixelsInMemory() const { return pixels_.capacity() != 0; }
   // How many picture files have been decoded in this run (headless runs decode none).
@@ -76,8 +68,6 @@ class Texture : public virtual Asset {
   // leaves them empty (drawn white).
   void EnsurePixels() const;
   void ReleasePixels() const;
-  // The image's pixels, bottom row first, at this texture's size.
-  void TakeRows(const Image& image) const;
   int width_ = 0;
   int height_ = 0;
   Format format_ = Format::Rgba8;

@@ -164,13 +164,14 @@ UiGraphic* UiSystem::Probe(Vector2 screen, std::vector<UiGraphic*>* all) {
     UiGraphic* top = nullptr;
     size_t first = all ? all->size() : 0;
     Vector2 p = e.point;
-    auto visit = [&](SceneObject& o, const UiSpace& space, const UiBounds& rect, const UiDrawState& st) {
+    auto visit = [&](SceneObject& o, const UiSpace& space, const UiBounds& rect, const UiDrawState&) {
       for (auto& c : o.Components()) {
         auto* g = ComponentAs<UiGraphic>(c.get());
         if (!g || !g->raycastTarget || !g->IsActiveAndEnabled()) continue;
         UiBounds b = space.Apply(rect);
-        // A shrunk-away element (zero area) takes no presses, though its edges still meet.
-        if (b.IsEmpty() || !b.Contains(p) || (st.clipped && !st.clip.Contains(p))) continue;
+        // A shrunk-away element (zero area) takes no presses, though its edges still meet; masks
+        // the point lies outside of were never entered (`descend`).
+        if (b.IsEmpty() || !b.Contains(p)) continue;
         top = g;
         if (all) all->push_back(g);
       }
