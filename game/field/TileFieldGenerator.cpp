@@ -302,33 +302,49 @@ void TileFieldGenerator::ReturnRemovedAndShift(const std::vector<TileCell>& tile
   columns_.swap(columns);
 }
 
-// Survivors move up towards the last row keeping their order; new tiles fill the lowest rows.
+// Survivors move up towards the last row keeping their order; new tiles fill the lowest rows. The
+// unbroken run of tiles at the top keeps its cells and its presses; a fresh tile's visual waits once
+// for both its hand-out and its placing.
 void TileFieldGenerator::ShiftTilesInColumn(int column) {
   if (column < 0 || column >= gridWidth_) return;
+  int settled = 0;
+  while (settled < gridDepth_ && Cell(column, gridDepth_ - 1 - settled)) ++settled;
   std::vector<TileItem*> tiles;
   tiles.swap(columnTiles_);
   tiles.clear();
-  for (int z = gridDepth_ - 1; z >= 0; --z)
+  for (int z = gridDepth_ - 1 - settled; z >= 0; --z)
     if (TileItem*& tile = Cell(column, z)) {
       tiles.push_back(tile);
       tile = nullptr;
     }
-  const int missing = gridDepth_ - static_cast<int>(tiles.size());
+  const size_t survivors = tiles.size();
+  const int missing = gridDepth_ - settled - static_cast<int>(survivors);
   for (int i = 0; i < missing; ++i) {
-    TileItem* fresh = tilePool_ ? tilePool_->Get() : nullptr;
+    TileItem* fresh = tilePool_ ? tilePool_->Get(&TileItem::HoldVisualRestart) : nullptr;
     if (!fresh) continue;
     fresh->SetType(GetRandomTileType());
     tiles.push_back(fresh);
   }
-  for (int i = 0; i < gridDepth_; ++i) {
-    const int from = gridDepth_ - 1 - i;
+  const int moving = gridDepth_ - settled;
+  for (int i = 0; i < moving; ++i) {
+    const int from = moving - 1 - i;
     if (from >= static_cast<int>(tiles.size())) continue;
     TileItem* tile = tiles[static_cast<size_t>(from)];
     tile->GetTransform().localPosition =
         engine::Vector3(spacing * static_cast<float>(column), 0.f, spacing * static_cast<float>(i));
     Cell(column, i) = tile;
-    if (TileItemVisual* visual = tile->itemVisual.Get()) visual->Restart();
+    if (static_cast<size_t>(from) >= survivors)
+      tile->RestartHeldVisual();
+    else if (TileItemVisual* visual = tile->itemVisual.Get())
+      visual->Restart();
     PlaceTile(*tile, column, i);
+  }
+  // Set again all the same: the spacing may have changed since they were placed.
+  for (int i = moving; i < gridDepth_; ++i) {
+    TileItem* tile = Cell(column, i);
+    tile->GetTransform().localPosition =
+        engine::Vector3(spacing * static_cast<float>(column), 0.f, spacing * static_cast<float>(i));
+    if (TileItemVisual* visual = tile->itemVisual.Get()) visual->Restart();
   }
   columnTiles_.swap(tiles);
 }

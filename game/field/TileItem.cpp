@@ -31,7 +31,19 @@ void TileItem::OnActivated() {
     visual->transform.SetPosition(t.Position() - t.Forward() * kVisualStartDistance);
     visual->transform.SetRotation(t.Rotation());
   }
-  if (TileItemVisual* v = itemVisual.Get()) v->Restart();
+  TileItemVisual* v = itemVisual.Get();
+  if (v && holdVisualRestart_)
+    heldWait_ = v->AwayFromTarget();
+  else if (v)
+    v->Restart();
+  holdVisualRestart_ = false;
+}
+
+void TileItem::RestartHeldVisual() {
+  holdVisualRestart_ = false;
+  const bool owed = heldWait_;
+  heldWait_ = false;
+  if (TileItemVisual* v = itemVisual.Get()) v->RestartWith(owed);
 }
 
 void TileItem::OnDeactivated() {

@@ -31,6 +31,14 @@ class TileItem : public engine::Component {
   const std::string& GetCurrentType() const { return TileType; }
   const std::string& GetTileType() const { return TileType; }
 
+  // For a tile about to be handed out and placed at once: its activation only notes whether its
+  // visual would have had to wait, and the placing restarts the visual once for both.
+  void HoldVisualRestart() {
+    holdVisualRestart_ = true;
+    heldWait_ = false;
+  }
+  void RestartHeldVisual();
+
   void OnActivated() override;
   void OnDeactivated() override;
   void DumpState(nlohmann::json& out) const override;
@@ -38,6 +46,8 @@ class TileItem : public engine::Component {
 
  private:
   std::string TileType;
+  bool holdVisualRestart_ = false;
+  bool heldWait_ = false;
 };
 
 }  // namespace game

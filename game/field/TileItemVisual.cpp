@@ -22,16 +22,19 @@ void TileItemVisual::OnFirstFrame() {
   CheckPosition();
 }
 
-void TileItemVisual::Restart() {
+void TileItemVisual::RestartWith(bool waitOwed) {
   moveOn = false;
-  CheckPosition();
+  CheckPosition(waitOwed);
 }
 
-void TileItemVisual::CheckPosition() {
-  engine::Transform* target = targetTile.Get();
-  if (!target) return;
-  if (engine::Vector3::Distance(GetTransform().Position(), target->Position()) >= positionThreshold)
-    StartRoutine(WaitThenMove());
+bool TileItemVisual::AwayFromTarget() const {
+  const engine::Transform* target = targetTile.Get();
+  return target && engine::Vector3::Distance(GetTransform().Position(), target->Position()) >= positionThreshold;
+}
+
+void TileItemVisual::CheckPosition(bool waitOwed) {
+  if (!targetTile.Get()) return;
+  if (waitOwed || AwayFromTarget()) StartRoutine(WaitThenMove());
 }
 
 // Earlier waits are not cancelled: each one switches following on when it ends.

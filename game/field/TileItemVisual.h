@@ -30,7 +30,10 @@ class TileItemVisual : public engine::Component {
   float positionThreshold = 0.01f;
 
   // Holds still, then follows again once the wait is over (when it is not at its tile already).
-  void Restart();
+  void Restart() { RestartWith(false); }
+  // With `waitOwed`, waits even when at its tile: an earlier restart in the same call would have.
+  void RestartWith(bool waitOwed);
+  bool AwayFromTarget() const;
   void UpdateVisual(engine::Mesh* newMesh, const std::string& newTileType);
 
   void OnFirstFrame() override;
@@ -38,7 +41,7 @@ class TileItemVisual : public engine::Component {
   static void Describe(engine::ClassBuilder<TileItemVisual>& b);
 
  private:
-  void CheckPosition();
+  void CheckPosition(bool waitOwed = false);
   engine::Routine WaitThenMove();
   engine::Routine Spin(engine::Mesh* newMesh);
 };

@@ -168,6 +168,35 @@ TEST_F(TileFieldTest, AColumnClosesItsGapsUpwardsAndRefillsFromBelow) {
     EXPECT_EQ(field->TileAt(0, z)->GetTransform().localPosition, engine::Vector3(0, 0, float(z)));
 }
 
+// After a shift each tile's press names the cell it holds now, whether it stayed (the run at the top),
+// moved up or came fresh; the visuals of moved and fresh tiles hold still for the wait, then follow.
+TEST_F(TileFieldTest, AfterAShiftPressesNameTheNewCellsAndVisualsWaitThenFollow) {
+  Build(1, 5);
+  const auto visualOf = [&](int z) { return field->TileAt(0, z)->itemVisual.Get(); };
+  const auto at = [](const game::TileItemVisual* v) { return v->GetTransform().Position(); };
+  for (int pressedRow = 0; pressedRow < 5; ++pressedRow) {
+    SCOPED_TRACE(pressedRow);
+    Layout({"a", "b", "c", "d", "e"});
+    Seconds(2.f);
+    field->RemoveAndShiftTilesWithFallingOnly({{0, 1}}, "b");
+    const engine::Vector3 fresh = at(visualOf(0)), moved = at(visualOf(1)), stayed = at(visualOf(4));
+    Seconds(0.25f);
+    EXPECT_EQ(at(visualOf(0)), fresh);
+    EXPECT_EQ(at(visualOf(1)), moved);
+    Seconds(2.f);
+    for (int z = 0; z < 5; ++z)
+      EXPECT_LT(engine::Vector3::Distance(at(visualOf(z)), field->TileAt(0, z)->GetTransform().Position()), 0.01f);
+    EXPECT_EQ(at(visualOf(4)), stayed);
+
+    std::vector<TileCell> clicked;
+    const auto sub = field->OnTileClicked.Subscribe(
+        [&](int x, int z, const std::vector<TileCell>&) { clicked.push_back({x, z}); });
+    field->TileAt(0, pressedRow)->Owner().GetComponent<game::ClickDetector>()->OnPointerPress();
+    EXPECT_EQ(clicked, (std::vector<TileCell>{{0, pressedRow}}));
+    field->OnTileClicked.Unsubscribe(sub);
+  }
+}
+
 // A press reaches the tile through the camera and its collider; with UI under the pointer, nothing.
 TEST_F(TileFieldTest, APressOverUiDoesNothing) {
   Build();
