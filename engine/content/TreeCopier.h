@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -14,10 +16,14 @@ class Transform;
 // Copies object trees into a scene: objects with their names, tags, own active flags, local
 // transforms and child order, components with their enabled flags, and then (CopyFields) every
 // reflected field, with handles into any of the copied trees pointed at the copies. Runs no
-// lifecycle of its own: a caller copying into a live scene opens a build around it.
+// lifecycle of its own: a caller copying into a live scene opens a build around it. Its lists
+// keep their room on the thread from one copy to the next, so a spawn allocates only what it makes.
 class TreeCopier {
  public:
-  explicit TreeCopier(Scene& target) : target_(target) {}
+  explicit TreeCopier(Scene& target);
+  ~TreeCopier();
+  TreeCopier(const TreeCopier&) = delete;
+  TreeCopier& operator=(const TreeCopier&) = delete;
 
   // The copy of `original` and its subtree under `parent` (nullptr: a root of the target scene).
   // Objects and components already destroyed are left out.
@@ -26,16 +32,25 @@ class TreeCopier {
   void CopyFields();
 
  private:
+  static constexpr size_t kNoParent = static_cast<size_t>(-1);
+  // An object of the tree to copy, in depth-first order, with the place of its parent in the list.
   struct Node {
     const SceneObject* object;
-    std::vector<Node> children;
+    size_t parent;
   };
-  static Node Collect(const SceneObject& object);
-  SceneObject& Create(const Node& node, Transform* parent);
+  struct Lists {
+    CopyContext ctx;
+    std::vector<std::pair<const Component*, Component*>> components;
+    std::vector<Node> nodes;
+    std::vector<SceneObject*> made;
+    std::vector<Node> stack;
+  };
+
+  static std::unique_ptr<Lists>& Spare();
+  SceneObject& Create(const SceneObject& from, Transform* parent);
 
   Scene& target_;
-  CopyContext ctx_;
-  std::vector<std::pair<const Component*, Component*>> components_;
+  std::unique_ptr<Lists> lists_;
 };
 
 }  // namespace engine
