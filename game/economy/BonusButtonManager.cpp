@@ -75,12 +75,17 @@ void BonusButtonManager::Unsubscribe() {
 // ---------------------------------------------------------------------------------------------
 // Offers
 
-// A copy: a button leaves the list during the walk when its time is up.
+// A copy: a button leaves the list during the walk when its time is up. The copy keeps its room
+// from one tap to the next (taken for the walk, so a walk started inside one makes its own).
 void BonusButtonManager::OnTileClicked(int, int, const std::vector<TileCell>&) {
-  const std::vector<engine::Ref<engine::SceneObject>> buttons = activeButtons;
+  std::vector<engine::Ref<engine::SceneObject>> buttons;
+  buttons.swap(walkedButtons_);
+  buttons.assign(activeButtons.begin(), activeButtons.end());
   for (const engine::Ref<engine::SceneObject>& ref : buttons)
     if (engine::SceneObject* o = ref.Get())
       if (BonusButton* button = o->GetComponent<BonusButton>()) button->IncrementTapCount();
+  buttons.clear();
+  walkedButtons_.swap(buttons);
   CreateBonusButton();
 }
 

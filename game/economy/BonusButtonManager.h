@@ -68,6 +68,7 @@ class BonusButtonManager : public engine::Component {
   engine::Ref<BonusButtonCooldownManager> cooldown_;
   bool rowInteractable_ = true;
   std::vector<BonusParameters*> candidates_;
+  std::vector<engine::Ref<engine::SceneObject>> walkedButtons_;
 };
 
 }  // namespace game

@@ -137,11 +137,18 @@ bool TileFieldGenerator::CreateTileAt(int x, int z) {
   return true;
 }
 
-// Binds the tile's press to the cell it occupies now.
+// The tile's press names the cell it occupies now.
 void TileFieldGenerator::PlaceTile(TileItem& tile, int x, int z) {
+  tile.Place({x, z});
+  if (tile.PressBound()) return;
   ClickDetector* detector = tile.Owner().GetComponent<ClickDetector>();
   if (!detector) detector = &tile.Owner().AddComponent<ClickDetector>();
-  detector->OnClickCallback = [this, x, z] { HandleTileClick(x, z); };
+  // The press and the tile live and die on one object.
+  detector->OnClickCallback = [this, placed = &tile] {
+    const TileCell cell = placed->PlacedCell();
+    HandleTileClick(cell.x, cell.z);
+  };
+  tile.MarkPressBound();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "engine/content/ClassBuilder.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/field/TileCell.h"
 
 namespace engine {
 class SceneObject;
@@ -39,6 +40,12 @@ class TileItem : public engine::Component {
   }
   void RestartHeldVisual();
 
+  // The cell the field placed it in last, which its press names; bound once per tile.
+  TileCell PlacedCell() const { return placedCell_; }
+  void Place(TileCell cell) { placedCell_ = cell; }
+  bool PressBound() const { return pressBound_; }
+  void MarkPressBound() { pressBound_ = true; }
+
   void OnActivated() override;
   void OnDeactivated() override;
   void DumpState(nlohmann::json& out) const override;
@@ -48,6 +55,8 @@ class TileItem : public engine::Component {
   std::string TileType;
   bool holdVisualRestart_ = false;
   bool heldWait_ = false;
+  TileCell placedCell_;
+  bool pressBound_ = false;
 };
 
 }  // namespace game
