@@ -18,6 +18,10 @@ namespace {
 struct DirectoryState {
   std::optional<std::filesystem::path> chosen;
   std::string writesRefused;
+  // The default place and the environment it was made from.
+  std::filesystem::path defaultPlace;
+  std::string madeFromXdg, madeFromHome;
+  bool defaultMade = false;
 };
 
 DirectoryState& State() {
@@ -41,13 +45,24 @@ void DataDirectory::Set(std::filesystem::path path) {
   State().writesRefused.clear();
 }
 
-std::filesystem::path DataDirectory::Get() {
-  if (State().chosen) return *State().chosen;
+const std::filesystem::path& DataDirectory::Get() {
+  auto& s = State();
+  if (s.chosen) return *s.chosen;
+  const char* xdg = NonEmptyEnv("XDG_DATA_HOME");
+  const char* home = NonEmptyEnv("HOME");
+  if (s.defaultMade && s.madeFromXdg == (xdg ? xdg : "") && s.madeFromHome == (home ? home : ""))
+    return s.defaultPlace;
+  s.defaultMade = true;
+  s.madeFromXdg = xdg ? xdg : "";
+  s.madeFromHome = home ? home : "";
   // The base directory convention ignores relative values of XDG_DATA_HOME.
-  if (const char* xdg = NonEmptyEnv("XDG_DATA_HOME"); xdg && std::filesystem::path(xdg).is_absolute())
-    return std::filesystem::path(xdg) / "tilerescue";
-  if (const char* home = NonEmptyEnv("HOME")) return std::filesystem::path(home) / ".local" / "share" / "tilerescue";
-  return std::filesystem::path(".") / "tilerescue-data";
+  if (xdg && std::filesystem::path(xdg).is_absolute())
+    s.defaultPlace = std::filesystem::path(xdg) / "tilerescue";
+  else if (home)
+    s.defaultPlace = std::filesystem::path(home) / ".local" / "share" / "tilerescue";
+  else
+    s.defaultPlace = std::filesystem::path(".") / "tilerescue-data";
+  return s.defaultPlace;
 }
 
 bool DataDirectory::EnsureExists(std::string& error) { return EnsureFolder(Get(), error); }

@@ -13,8 +13,9 @@ class DataDirectory {
   // the writes handed over for the old place.
   static void Set(std::filesystem::path path);
   // The chosen place, else $XDG_DATA_HOME/tilerescue, else $HOME/.local/share/tilerescue, else
-  // ./tilerescue-data.
-  static std::filesystem::path Get();
+  // ./tilerescue-data. The default is made again only when those variables change, since the
+  // stores ask at every access; the reference holds until the next Set or Get.
+  static const std::filesystem::path& Get();
   // Creates the directory (and its parents) if missing. On failure returns false and fills `error`.
   static bool EnsureExists(std::string& error);
   // The same for any folder; safe on any thread (it reads nothing of the chosen place).

@@ -37,7 +37,7 @@ void ReadFromFile(PreferenceState& s) {
 // The store as read from the current data directory.
 PreferenceState& State() {
   auto& s = Raw();
-  if (!s.loaded || s.loadedFrom != s.file.Path()) ReadFromFile(s);
+  if (!s.loaded || s.loadedFrom.native() != s.file.Path().native()) ReadFromFile(s);
   return s;
 }
 

@@ -14,8 +14,9 @@ namespace engine {
 
 namespace {
 
-// What the writer's thread turns into the file: the newest values, changed in place with every
-// change rather than copied whole for each save. Never freed, so that a write at exit still has it.
+// The values, which the writer's thread also turns into the file. Only the main thread changes
+// them, under the lock, so it reads them without; the writer reads under the lock. Never freed,
+// so that a write at exit still has them.
 struct LatestValues {
   std::mutex mutex;
   std::map<std::string, SaveData::Value> values;
@@ -25,8 +26,8 @@ struct SaveDataState {
   StorageFile file{"savedata.json"};
   bool loaded = false;
   std::filesystem::path loadedFrom;
-  std::map<std::string, SaveData::Value> values;
   LatestValues* latest = new LatestValues;
+  std::map<std::string, SaveData::Value>& values = latest->values;
 };
 
 SaveDataState& Raw() {
@@ -104,22 +105,23 @@ std::string ReadEntry(const nlohmann::json& entry, SaveData::Value& out) {
 }
 
 void ReadFromFile(SaveDataState& s) {
-  s.values.clear();
+  std::map<std::string, SaveData::Value> read;
   s.loaded = true;
   s.loadedFrom = s.file.Path();
-  s.file.Read([&s](const std::string& key, const nlohmann::json& entry) {
+  // Reading waits for the writes handed over before, which read the values under the lock.
+  s.file.Read([&read](const std::string& key, const nlohmann::json& entry) {
     SaveData::Value v;
     std::string problem = ReadEntry(entry, v);
-    if (problem.empty()) s.values[key] = std::move(v);
+    if (problem.empty()) read[key] = std::move(v);
     return problem;
   });
   std::lock_guard<std::mutex> lock(s.latest->mutex);
-  s.latest->values = s.values;
+  s.values = std::move(read);
 }
 
 SaveDataState& State() {
   auto& s = Raw();
-  if (!s.loaded || s.loadedFrom != s.file.Path()) ReadFromFile(s);
+  if (!s.loaded || s.loadedFrom.native() != s.file.Path().native()) ReadFromFile(s);
   return s;
 }
 
@@ -142,11 +144,9 @@ const SaveData::Value* SaveData::Find(const std::string& key) {
 
 bool SaveData::Store(const std::string& key, Value value) {
   auto& s = State();
-  SaveData::Value& held = s.values[key];
-  held = std::move(value);
   {
     std::lock_guard<std::mutex> lock(s.latest->mutex);
-    s.latest->values[key] = held;
+    s.values[key] = std::move(value);
   }
   return WriteAll(s);
 }
@@ -160,20 +160,18 @@ bool SaveData::KeyExists(const std::string& key) { return State().values.count(k
 
 bool SaveData::DeleteKey(const std::string& key) {
   auto& s = State();
-  if (s.values.erase(key) == 0) return true;
   {
     std::lock_guard<std::mutex> lock(s.latest->mutex);
-    s.latest->values.erase(key);
+    if (s.values.erase(key) == 0) return true;
   }
   return WriteAll(s);
 }
 
 bool SaveData::DeleteFile() {
   auto& s = State();
-  s.values.clear();
   {
     std::lock_guard<std::mutex> lock(s.latest->mutex);
-    s.latest->values.clear();
+    s.values.clear();
   }
   return s.file.Remove();
 }

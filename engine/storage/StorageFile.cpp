@@ -164,7 +164,15 @@ std::string Summary(const std::vector<std::string>& problems) {
 
 StorageFile::StorageFile(std::string fileName) : fileName_(std::move(fileName)) {}
 
-std::filesystem::path StorageFile::Path() const { return DataDirectory::Get() / fileName_; }
+const std::filesystem::path& StorageFile::Path() const {
+  const std::filesystem::path& directory = DataDirectory::Get();
+  if (!pathMade_ || pathIn_.native() != directory.native()) {
+    pathIn_ = directory;
+    path_ = directory / fileName_;
+    pathMade_ = true;
+  }
+  return path_;
+}
 
 void StorageFile::Read(const Take& take) {
   // What was handed over before is on disk first, as it would be for a relaunch.

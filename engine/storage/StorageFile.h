@@ -37,8 +37,8 @@ class StorageFile {
   explicit StorageFile(std::string fileName);
 
   const std::string& FileName() const { return fileName_; }
-  // Inside the current data directory.
-  std::filesystem::path Path() const;
+  // Inside the current data directory; made again only when that changes.
+  const std::filesystem::path& Path() const;
 
   // The object to write, made on the writer's thread: it must own what it reads (a copy of the
   // store's values).
@@ -75,6 +75,8 @@ class StorageFile {
   void Hold(const std::filesystem::path& path, const std::string& why);
 
   std::string fileName_;
+  mutable std::filesystem::path path_, pathIn_;  // the path and the data directory it was made in
+  mutable bool pathMade_ = false;
   bool held_ = false;
   std::string lastWriteError_;  // the failure last reported, so a run of them is said once
 };
