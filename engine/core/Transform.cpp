@@ -127,9 +127,21 @@ Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
 
 namespace {
 uint64_t gNextWorldStamp = 1;
+uint64_t gHeldPass = 0;  // 0: poses may change
+uint64_t gLastHeldPass = 0;
 }  // namespace
 
+Transform::PosesHeld::PosesHeld() : outermost_(gHeldPass == 0) {
+  if (outermost_) gHeldPass = ++gLastHeldPass;
+}
+
+Transform::PosesHeld::~PosesHeld() {
+  if (outermost_) gHeldPass = 0;
+}
+
 const Matrix4x4& Transform::LocalToWorld() const {
+  if (gHeldPass != 0 && world_.heldPass == gHeldPass) return world_.matrix;
+  world_.heldPass = gHeldPass;
   const Matrix4x4* above = parent_ ? &parent_->LocalToWorld() : nullptr;
   const uint64_t parentStamp = parent_ ? parent_->world_.stamp : 0;
   // Bit for bit, so that a NaN is never taken for an unchanged value.

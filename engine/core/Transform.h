@@ -78,6 +78,21 @@ class Transform {
     return world_.stamp;
   }
 
+  // While one lives, no transform's local values or parent change (a pass that only reads poses:
+  // the physics world gathering its shapes, a ray cast), so each transform compares its values
+  // with its matrix once in the pass instead of once for every descendant that asks. Nested ones
+  // share the outermost's pass.
+  class PosesHeld {
+   public:
+    PosesHeld();
+    ~PosesHeld();
+    PosesHeld(const PosesHeld&) = delete;
+    PosesHeld& operator=(const PosesHeld&) = delete;
+
+   private:
+    bool outermost_;
+  };
+
   void Translate(const Vector3& delta, bool world = false);
   void Rotate(const Vector3& eulerDeg, bool world = false);
   void LookAt(const Vector3& worldTarget, const Vector3& up = Vector3::Up());
@@ -89,6 +104,7 @@ class Transform {
   struct World {
     uint64_t stamp = 0;  // 0: not composed yet
     uint64_t parentStamp = 0;
+    uint64_t heldPass = 0;  // the PosesHeld pass it was last checked in
     const Transform* parent = nullptr;
     Vector3 position, scale;
     Quaternion rotation;

@@ -145,6 +145,7 @@ int WidestSpread(const Items& items, Bounds bounds) {
 }  // namespace
 
 void PhysicsWorld::CollectColliders() {
+  const Transform::PosesHeld held;
   entries_.clear();
   solids_.clear();
   solidBounds_.clear();
@@ -155,13 +156,13 @@ void PhysicsWorld::CollectColliders() {
   for (Collider* c : colliders_) {
     if (!c->Participates()) continue;
     const auto index = static_cast<uint32_t>(entries_.size());
-    entries_.push_back(Entry{c, c->WorldShape(), &c->Owner(), c->AttachedBody(), c->trigger});
+    entries_.push_back(Entry{c, &c->WorldShape(), &c->Owner(), c->AttachedBody(), c->trigger});
     if (c->trigger) continue;
     if (Dynamic(entries_.back().body)) {
       moving_.emplace_back(entries_.back().body, index);
     } else {
       solids_.push_back(index);
-      solidBounds_.push_back(SolidBounds{entries_.back().shape.min, entries_.back().shape.max, index});
+      solidBounds_.push_back(SolidBounds{entries_.back().shape->min, entries_.back().shape->max, index});
       solidsKey_ = solidsKey_ * 1099511628211ull + c->Serial();
       if (c->shapeBuild_ >= solidsBuiltBefore_) movedSolids_.push_back(index);
     }
@@ -181,10 +182,10 @@ bool PhysicsWorld::StaysAsleep(const RigidBody& body, size_t first, size_t last)
   for (uint32_t s : movedSolids_) {
     const Collider& solid = *entries_[s].collider;
     ColliderShape around;
-    around.min = Least(solid.priorMin_, entries_[s].shape.min) - margin;
-    around.max = Most(solid.priorMax_, entries_[s].shape.max) + margin;
+    around.min = Least(solid.priorMin_, entries_[s].shape->min) - margin;
+    around.max = Most(solid.priorMax_, entries_[s].shape->max) + margin;
     for (size_t i = first; i < last; ++i)
-      if (entries_[moving_[i].second].shape.BoundsOverlap(around)) return false;
+      if (entries_[moving_[i].second].shape->BoundsOverlap(around)) return false;
   }
   return true;
 }
@@ -221,15 +222,16 @@ void PhysicsWorld::MoveBodies(float dt) {
   }
   lastSolidsKey_ = solidsKey_;
   // Where the bodies took their colliders.
+  const Transform::PosesHeld held;
   for (Entry& e : entries_)
-    if (Dynamic(e.body)) e.shape = e.collider->WorldShape();
+    if (Dynamic(e.body)) e.shape = &e.collider->WorldShape();
 }
 
 void PhysicsWorld::MoveWithContacts(RigidBody& body, size_t first, size_t last, float dt) {
   float size = INFINITY;
   Vector3 low{INFINITY, INFINITY, INFINITY}, high{-INFINITY, -INFINITY, -INFINITY};
   for (size_t i = first; i < last; ++i) {
-    const ColliderShape& s = entries_[moving_[i].second].shape;
+    const ColliderShape& s = *entries_[moving_[i].second].shape;
     size = std::min(size, s.kind == ColliderShape::Kind::Box ? std::min({s.half.x, s.half.y, s.half.z}) : s.radius);
     low = Least(low, s.min);
     high = Most(high, s.max);
@@ -257,18 +259,18 @@ void PhysicsWorld::MoveWithContacts(RigidBody& body, size_t first, size_t last, 
     solver_.Clear();
     for (size_t i = first; i < last; ++i) {
       Entry& e = entries_[moving_[i].second];
-      e.shape = e.collider->WorldShape();
+      const ColliderShape& shape = *(e.shape = &e.collider->WorldShape());
       // Within the way no solid left out can reach the shape's bounds, so the near ones give the
       // same contacts in the same order; off it (a bounce harder than it came, a NaN), every solid.
-      const bool onTheWay = wayLow.x <= e.shape.min.x && wayLow.y <= e.shape.min.y && wayLow.z <= e.shape.min.z &&
-                            e.shape.max.x <= wayHigh.x && e.shape.max.y <= wayHigh.y && e.shape.max.z <= wayHigh.z;
+      const bool onTheWay = wayLow.x <= shape.min.x && wayLow.y <= shape.min.y && wayLow.z <= shape.min.z &&
+                            shape.max.x <= wayHigh.x && shape.max.y <= wayHigh.y && shape.max.z <= wayHigh.z;
       for (uint32_t s : onTheWay ? near_ : solids_) {
         const Entry& solid = entries_[s];
-        if (!solver_.Touching(e.shape, solid.shape)) continue;
+        if (!solver_.Touching(shape, *solid.shape)) continue;
         const ContactSolver::Surface surface{std::max(e.collider->bounciness, solid.collider->bounciness),
                                              std::sqrt(std::max(e.collider->friction, 0.f) *
                                                        std::max(solid.collider->friction, 0.f))};
-        solver_.AddContacts(e.shape, solid.shape, surface);
+        solver_.AddContacts(shape, *solid.shape, surface);
       }
     }
     solver_.Solve(body, inertia);
@@ -376,11 +378,11 @@ void PhysicsWorld::FindContacts() {
     // Sweep along the axis on which the colliders spread most: after sorting by their lower
     // edge there, a collider can only meet those that start before its upper edge. The sweep
     // reads a compact copy of the bounds, so the inner loop stays in cache.
-    const int axis = WidestSpread(entries_, [](const Entry& e) -> const ColliderShape& { return e.shape; });
+    const int axis = WidestSpread(entries_, [](const Entry& e) -> const ColliderShape& { return *e.shape; });
     int other1 = (axis + 1) % 3, other2 = (axis + 2) % 3;
     sweep_.clear();
     for (uint32_t i = 0; i < entries_.size(); ++i) {
-      const ColliderShape& sh = entries_[i].shape;
+      const ColliderShape& sh = *entries_[i].shape;
       sweep_.push_back(SweepBox{sh.min[axis], sh.max[axis], sh.min[other1], sh.max[other1], sh.min[other2],
                                 sh.max[other2], i, entries_[i].trigger});
     }
@@ -397,7 +399,7 @@ void PhysicsWorld::FindContacts() {
         const Entry& a = entries_[p.index];
         const Entry& b = entries_[q.index];
         if (a.object == b.object || (a.body && a.body == b.body)) continue;
-        if (!ColliderShape::Overlap(a.shape, b.shape)) continue;
+        if (!ColliderShape::Overlap(*a.shape, *b.shape)) continue;
         uint64_t sa = a.collider->Serial(), sb = b.collider->Serial();
         current_.emplace_back(std::min(sa, sb), std::max(sa, sb));
       }
@@ -448,6 +450,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RayH
   Vector3 d = direction.Normalized();
   if (d.SqrMagnitude() == 0.f) return false;
   const RayCull cull(origin, d);
+  const Transform::PosesHeld held;
   bool found = false;
   for (Collider* c : colliders_) {
     if (!c->Participates() || (c->trigger && !includeTriggers)) continue;
@@ -471,6 +474,7 @@ std::vector<RayHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector
   Vector3 d = direction.Normalized();
   if (d.SqrMagnitude() == 0.f) return hits;
   const RayCull cull(origin, d);
+  const Transform::PosesHeld held;
   for (Collider* c : colliders_) {
     if (!c->Participates() || (c->trigger && !includeTriggers)) continue;
     const ColliderShape& shape = c->WorldShape();

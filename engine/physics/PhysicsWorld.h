@@ -100,7 +100,9 @@ class PhysicsWorld : public FrameSystem {
 
   struct Entry {
     Collider* collider;
-    ColliderShape shape;
+    // The collider's own world shape: no collider's shape is built again during a step but for
+    // those of the body being moved, which the step builds itself.
+    const ColliderShape* shape;
     const void* object;
     const RigidBody* body;
     bool trigger;
