@@ -25,6 +25,7 @@ Component& SceneObject::Attach(std::unique_ptr<Component> c, const ClassInfo& in
   ref.owner_ = this;
   ref.class_ = &info;
   components_.push_back(std::move(c));
+  transform.NoteLineageChange();
   scene_->OnComponentAttached(ref);
   return ref;
 }

@@ -29,6 +29,7 @@ bool Transform::SetParent(Transform* parent, bool keepWorldPose) {
   Vector3 worldScale = LossyScale();
   Scene* scene = owner_.GetScene();
   Scene::HierarchyChanged();
+  NoteLineageChange();
   std::vector<Transform*>& from = parent_ ? parent_->children_ : scene->RootList();
   from.erase(std::remove(from.begin(), from.end(), this), from.end());
   parent_ = parent;
@@ -43,6 +44,20 @@ bool Transform::SetParent(Transform* parent, bool keepWorldPose) {
   }
   scene->RefreshActivation(owner_);
   return true;
+}
+
+namespace {
+uint64_t gLineageVersion = 1;  // caches start at 0: never current
+}  // namespace
+
+uint64_t Transform::LineageVersion() { return gLineageVersion; }
+
+void Transform::NoteLineageChange() { lineage_ = ++gLineageVersion; }
+
+bool Transform::LineageChangedSince(uint64_t version) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t->lineage_ > version) return true;
+  return false;
 }
 
 Transform* Transform::GetChild(int index) const {

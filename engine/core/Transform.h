@@ -93,6 +93,14 @@ class Transform {
     bool outermost_;
   };
 
+  // What is looked up along the parent chain (a collider's rigid body) holds while no transform
+  // on the chain changed its lineage since: its parent, or a component added to its object (and
+  // whatever else calls NoteLineageChange). Versions count up together for all transforms.
+  static uint64_t LineageVersion();
+  void NoteLineageChange();
+  // Whether this transform or one above it changed its lineage after `version` was current.
+  bool LineageChangedSince(uint64_t version) const;
+
   void Translate(const Vector3& delta, bool world = false);
   void Rotate(const Vector3& eulerDeg, bool world = false);
   void LookAt(const Vector3& worldTarget, const Vector3& up = Vector3::Up());
@@ -112,6 +120,7 @@ class Transform {
   };
   SceneObject& owner_;
   Transform* parent_ = nullptr;
+  uint64_t lineage_ = 0;
   std::vector<Transform*> children_;
   mutable World world_;
 };

@@ -65,9 +65,11 @@ const ColliderShape& Collider::WorldShape() {
 }
 
 RigidBody* Collider::AttachedBody() const {
-  if (bodyVersion_ != Scene::HierarchyVersion()) {
-    body_ = Owner().GetComponentInParent<RigidBody>();
-    bodyVersion_ = Scene::HierarchyVersion();
+  const uint64_t now = Transform::LineageVersion();
+  if (bodyVersion_ != now) {
+    if (bodyVersion_ == 0 || GetTransform().LineageChangedSince(bodyVersion_))
+      body_ = Owner().GetComponentInParent<RigidBody>();
+    bodyVersion_ = now;
   }
   return body_;
 }

@@ -42,7 +42,7 @@ class Collider : public Component {
   // size changed since the last time.
   const ColliderShape& WorldShape();
   // The rigid body this collider moves with: on its object or the nearest ancestor (looked up
-  // again after each change of the hierarchy).
+  // again after a change of the lineage of its object or an ancestor: Transform::LineageVersion).
   RigidBody* AttachedBody() const;
   // Takes the size (and, when none is set, the centre) from the local bounds of the mesh of the
   // object's MeshRenderer now; a unit size without one.

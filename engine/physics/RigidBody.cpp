@@ -26,6 +26,8 @@ void RigidBody::Describe(ClassBuilder<RigidBody>& b) {
 }
 
 RigidBody::~RigidBody() {
+  // The colliders below no longer move with it (components are only ever made on an object).
+  GetTransform().NoteLineageChange();
   if (world_) world_->Remove(*this);
 }
 

@@ -97,4 +97,23 @@ TEST_F(WorldShapeTest, TheBodyIsFoundAgainAfterTheHierarchyChanged) {
   EXPECT_EQ(box.AttachedBody(), &own);
 }
 
+// A change above the object counts as much as one on it; one elsewhere keeps the body.
+TEST_F(WorldShapeTest, TheBodyFollowsChangesAboveTheObject) {
+  SceneObject& carrier = scene.CreateObject("Carrier");
+  auto& carried = carrier.AddComponent<engine::RigidBody>();
+  SceneObject& middle = scene.CreateObject("Middle");
+  SceneObject& part = scene.CreateObject("Part", &middle.transform);
+  auto& box = part.AddComponent<BoxCollider>();
+  EXPECT_EQ(box.AttachedBody(), nullptr);
+  middle.transform.SetParent(&carrier.transform);
+  EXPECT_EQ(box.AttachedBody(), &carried);
+  scene.CreateObject("Elsewhere").AddComponent<engine::RigidBody>();
+  EXPECT_EQ(box.AttachedBody(), &carried);
+  auto& nearer = middle.AddComponent<engine::RigidBody>();
+  EXPECT_EQ(box.AttachedBody(), &nearer);
+  scene.Destroy(nearer);
+  scene.FlushDestroyed();
+  EXPECT_EQ(box.AttachedBody(), &carried);
+}
+
 }  // namespace
