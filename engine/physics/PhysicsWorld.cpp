@@ -371,10 +371,44 @@ void PhysicsWorld::FindNearSolids(const Vector3& low, const Vector3& high) {
 }
 
 void PhysicsWorld::FindContacts() {
-  bool anyTrigger = false;
-  for (const Entry& e : entries_) anyTrigger = anyTrigger || e.trigger;
+  triggers_.clear();
+  for (uint32_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].trigger) triggers_.push_back(i);
   current_.clear();
-  if (anyTrigger) {
+  // The pairs of two colliders that may overlap; they are sorted afterwards, so the order in
+  // which they are found does not matter.
+  auto pair = [&](const Entry& a, const Entry& b) {
+    if (a.object == b.object || (a.body && a.body == b.body)) return;
+    if (!ColliderShape::Overlap(*a.shape, *b.shape)) return;
+    uint64_t sa = a.collider->Serial(), sb = b.collider->Serial();
+    current_.emplace_back(std::min(sa, sb), std::max(sa, sb));
+  };
+  if (!triggers_.empty() && triggers_.size() <= kFewTriggers) {
+    // A few triggers: each against every collider (another trigger only once) costs less than
+    // sorting them all, and finds the same pairs, each tested in the order the sweep below
+    // would take it.
+    const int axis = WidestSpread(entries_, [](const Entry& e) -> const ColliderShape& { return *e.shape; });
+    auto first = [&](uint32_t i, uint32_t j) {
+      const float li = entries_[i].shape->min[axis], lj = entries_[j].shape->min[axis];
+      return li < lj || (li == lj && i < j);
+    };
+    for (uint32_t t : triggers_) {
+      const Entry& a = entries_[t];
+      const ColliderShape& p = *a.shape;
+      for (uint32_t i = 0; i < entries_.size(); ++i) {
+        const Entry& b = entries_[i];
+        if (i == t || (b.trigger && i < t)) continue;
+        const ColliderShape& q = *b.shape;
+        if (q.min.x > p.max.x || p.min.x > q.max.x || q.min.y > p.max.y || p.min.y > q.max.y || q.min.z > p.max.z ||
+            p.min.z > q.max.z)
+          continue;
+        if (first(t, i))
+          pair(a, b);
+        else
+          pair(b, a);
+      }
+    }
+  } else if (!triggers_.empty()) {
     // Sweep along the axis on which the colliders spread most: after sorting by their lower
     // edge there, a collider can only meet those that start before its upper edge. The sweep
     // reads a compact copy of the bounds, so the inner loop stays in cache.
@@ -396,16 +430,11 @@ void PhysicsWorld::FindContacts() {
         if (q.lo > p.hi) break;
         if (!p.trigger && !q.trigger) continue;
         if (q.lo1 > p.hi1 || p.lo1 > q.hi1 || q.lo2 > p.hi2 || p.lo2 > q.hi2) continue;
-        const Entry& a = entries_[p.index];
-        const Entry& b = entries_[q.index];
-        if (a.object == b.object || (a.body && a.body == b.body)) continue;
-        if (!ColliderShape::Overlap(*a.shape, *b.shape)) continue;
-        uint64_t sa = a.collider->Serial(), sb = b.collider->Serial();
-        current_.emplace_back(std::min(sa, sb), std::max(sa, sb));
+        pair(entries_[p.index], entries_[q.index]);
       }
     }
-    std::sort(current_.begin(), current_.end());
   }
+  std::sort(current_.begin(), current_.end());
   fresh_.clear();
   std::set_difference(current_.begin(), current_.end(), contacts_.begin(), contacts_.end(), std::back_inserter(fresh_));
   contacts_.swap(current_);

@@ -27,8 +27,9 @@ class RigidBody;
 //      a part that takes the body off that way tests them all.
 //      A body that lay still on solids for kStillSteps steps sleeps (is not stepped) until code
 //      gives it a force, a velocity or a pose, or a solid near it moves, comes or goes;
-//   2. overlaps are found among the active, enabled colliders (a sweep along the axis of widest
-//      spread, then the exact test) for pairs in which at least one collider is a trigger;
+//   2. overlaps are found among the active, enabled colliders (each of a few triggers against
+//      every collider, or else a sweep along the axis of widest spread; then the exact test) for
+//      pairs in which at least one collider is a trigger;
 //      colliders on one object, or moving with one rigid body, never pair;
 //   3. every overlap that was not there in the previous step is reported: OnTriggerContact(other)
 //      on every component of each collider's object, first collider in creation order first. An
@@ -48,6 +49,8 @@ class PhysicsWorld : public FrameSystem {
   static constexpr int kStillSteps = 30;
   // A solid that moved wakes the sleeping bodies within this distance of its old or new place.
   static constexpr float kWakeMargin = 0.1f;
+  // Up to this many triggers, overlaps are looked for trigger by trigger instead of by a sweep.
+  static constexpr size_t kFewTriggers = 8;
 
   static PhysicsWorld& For(Scene& scene);
   static PhysicsWorld* Find(const Scene* scene);
@@ -150,6 +153,7 @@ class PhysicsWorld : public FrameSystem {
   uint64_t solidsKey_ = 0, lastSolidsKey_ = 0;
   ContactSolver solver_;
   std::vector<SweepBox> sweep_;
+  std::vector<uint32_t> triggers_;  // entries_ that are triggers
   bool stepping_ = false;
 };
 

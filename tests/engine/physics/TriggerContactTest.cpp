@@ -112,6 +112,29 @@ TEST_F(TriggerContactTest, PairsWithoutATriggerOrOnOneObjectAreNotReported) {
   EXPECT_EQ(Take(b), Names{"a"});
 }
 
+// A few triggers are tested one by one against every collider, many by a sweep: both find every
+// overlap once, a pair of triggers included, and nothing more.
+TEST_F(TriggerContactTest, FewAndManyTriggersFindTheSamePairs) {
+  const size_t few = engine::PhysicsWorld::kFewTriggers;
+  for (size_t count : {size_t{1}, few - 1, few, few + 1, 3 * few}) {
+    SCOPED_TRACE("triggers " + std::to_string(count + 1));
+    std::vector<SceneObject*> made, solids;
+    for (size_t i = 0; i < count; ++i) {
+      const float x = 2.f * static_cast<float>(i);
+      made.push_back(&Box("trigger", {x, 0, 0}, true));
+      solids.push_back(&Box("solid", {x + 0.9f, 0, 0}, false));  // meets this trigger only
+      made.push_back(solids.back());
+    }
+    made.push_back(&Box("partner", {-0.3f, 0, 0.5f}, true));  // a trigger meeting the first trigger
+    Frames(1);
+    EXPECT_EQ(Take(*made[0]), (Names{"solid", "partner"}));
+    EXPECT_EQ(Take(*made.back()), Names{"trigger"});
+    for (SceneObject* solid : solids) EXPECT_EQ(Take(*solid), Names{"trigger"});
+    for (SceneObject* o : made) scene.Destroy(*o);
+    Frames(1);
+  }
+}
+
 // A faulting handler is a dispatch boundary: the other side still hears of the contact.
 class Faulty : public engine::Component {
  public:
