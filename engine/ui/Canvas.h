@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Matrix4x4.h"
 #include "engine/ui/UiBounds.h"
+#include "engine/ui/UiHitTree.h"
 #include "engine/ui/UiSpace.h"
 
 namespace engine {
@@ -50,6 +51,9 @@ class Canvas : public Component {
   Matrix4x4 LayerToWorld() const;
   const Matrix4x4& WorldToLayer() const;
 
+  // The elements a press's hit test walks, kept from one press to the next (root canvases).
+  UiHitTree& HitTree() const { return hitTree_; }
+
   // Canvases active now, in activation order (all scenes).
   static const std::vector<Canvas*>& Active();
   // Brings every layout of the current scene up to date now, so that sizes read right after a
@@ -70,6 +74,7 @@ class Canvas : public Component {
   mutable uint64_t inverseStamp_ = 0;
   mutable UiBounds inverseRect_;
   mutable Matrix4x4 inverse_;
+  mutable UiHitTree hitTree_;
 };
 
 }  // namespace engine

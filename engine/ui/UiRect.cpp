@@ -37,20 +37,6 @@ UiBounds UiRect::ParentRect() const {
   return {};
 }
 
-UiBounds UiRect::RectIn(const UiBounds& parentRect) const {
-  Vector2 ps = parentRect.Size();
-  Vector2 size{ps.x * (anchorMax.x - anchorMin.x) + sizeDelta.x, ps.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
-  return {-pivot.x * size.x, -pivot.y * size.y, (1.f - pivot.x) * size.x, (1.f - pivot.y) * size.y};
-}
-
-Vector2 UiRect::PivotIn(const UiBounds& parentRect) const {
-  Vector2 ps = parentRect.Size();
-  Vector2 aMin{parentRect.xMin + ps.x * anchorMin.x, parentRect.yMin + ps.y * anchorMin.y};
-  Vector2 aMax{parentRect.xMin + ps.x * anchorMax.x, parentRect.yMin + ps.y * anchorMax.y};
-  return {aMin.x + (aMax.x - aMin.x) * pivot.x + anchoredPosition.x,
-          aMin.y + (aMax.y - aMin.y) * pivot.y + anchoredPosition.y};
-}
-
 UiBounds UiRect::Rect() const {
   if (const Canvas* c = Place().ownRoot) return c->RootRect();
   return RectIn(ParentRect());

@@ -36,9 +36,19 @@ class UiRect : public Component {
   void SetAnchoredX(float x) { anchoredPosition.x = x; }
   void SetAnchoredY(float y) { anchoredPosition.y = y; }
 
-  // Against a given parent rectangle (the layout and draw passes walk the tree top-down).
-  UiBounds RectIn(const UiBounds& parentRect) const;
-  Vector2 PivotIn(const UiBounds& parentRect) const;
+  // Against a given parent rectangle (the layout, draw and hit-test passes walk the tree top-down).
+  UiBounds RectIn(const UiBounds& parentRect) const {
+    Vector2 ps = parentRect.Size();
+    Vector2 size{ps.x * (anchorMax.x - anchorMin.x) + sizeDelta.x, ps.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+    return {-pivot.x * size.x, -pivot.y * size.y, (1.f - pivot.x) * size.x, (1.f - pivot.y) * size.y};
+  }
+  Vector2 PivotIn(const UiBounds& parentRect) const {
+    Vector2 ps = parentRect.Size();
+    Vector2 aMin{parentRect.xMin + ps.x * anchorMin.x, parentRect.yMin + ps.y * anchorMin.y};
+    Vector2 aMax{parentRect.xMin + ps.x * anchorMax.x, parentRect.yMin + ps.y * anchorMax.y};
+    return {aMin.x + (aMax.x - aMin.x) * pivot.x + anchoredPosition.x,
+            aMin.y + (aMax.y - aMin.y) * pivot.y + anchoredPosition.y};
+  }
   Vector2 Scale2() const;
 
   // The rectangle the element is placed in (see above); empty outside any canvas.

@@ -32,10 +32,9 @@ std::vector<UiSystem*>& Systems() {
 
 // Visits a canvas's elements in draw order (parents before children, siblings in order) with the
 // space that maps each one's own units to layer units, its own rectangle and its masks' clip.
-// `descend` may leave out an element's descendants, given the clip they would be drawn in.
-template <class Visit, class Descend>
+template <class Visit>
 void Walk(Transform& t, const UiSpace& parentSpace, const UiBounds& parentRect, UiDrawState state, bool isRoot,
-          Visit& visit, const Descend& descend) {
+          Visit& visit) {
   SceneObject& o = t.Owner();
   if (!o.ActiveInHierarchy() || o.IsDestroyed()) return;
   // One look at the components finds both the rectangle and the mask.
@@ -61,8 +60,7 @@ void Walk(Transform& t, const UiSpace& parentSpace, const UiBounds& parentRect, 
     state.clip = state.clipped ? state.clip.Intersect(b) : b;
     state.clipped = true;
   }
-  if (!descend(state)) return;
-  for (Transform* c : t.Children()) Walk(*c, space, rect, state, false, visit, descend);
+  for (Transform* c : t.Children()) Walk(*c, space, rect, state, false, visit);
 }
 
 UiButton* ButtonFor(const SceneObject& o) {
@@ -161,25 +159,9 @@ bool UiSystem::LayerPointOf(const Canvas& canvas, const Ray& ray, Vector2& out, 
 UiGraphic* UiSystem::Probe(Vector2 screen, std::vector<UiGraphic*>* all) {
   CollectCanvases(false, &screen);
   for (const CanvasEntry& e : canvases_) {
-    UiGraphic* top = nullptr;
-    size_t first = all ? all->size() : 0;
-    Vector2 p = e.point;
-    auto visit = [&](SceneObject& o, const UiSpace& space, const UiBounds& rect, const UiDrawState&) {
-      for (auto& c : o.Components()) {
-        auto* g = ComponentAs<UiGraphic>(c.get());
-        if (!g || !g->raycastTarget || !g->IsActiveAndEnabled()) continue;
-        UiBounds b = space.Apply(rect);
-        // A shrunk-away element (zero area) takes no presses, though its edges still meet; masks
-        // the point lies outside of were never entered (`descend`).
-        if (b.IsEmpty() || !b.Contains(p)) continue;
-        top = g;
-        if (all) all->push_back(g);
-      }
-    };
-    // Under a mask the point lies outside of, nothing can be hit.
-    auto descend = [&p](const UiDrawState& st) { return !st.clipped || st.clip.Contains(p); };
     Canvas& canvas = *e.canvas;
-    Walk(canvas.GetTransform(), canvas.RootSpace(), canvas.RootRect(), UiDrawState{}, true, visit, descend);
+    const size_t first = all ? all->size() : 0;
+    UiGraphic* top = canvas.HitTree().Hits(canvas.GetTransform(), canvas.RootSpace(), canvas.RootRect(), e.point, all);
     if (all) {
       std::reverse(all->begin() + static_cast<long>(first), all->end());
     } else if (top) {
@@ -439,8 +421,7 @@ const UiDrawList& UiSystem::BuildDrawList() {
         g->AppendTo(drawList_, space, rect, s);
       }
     };
-    Walk(canvas.GetTransform(), canvas.RootSpace(), canvas.RootRect(), UiDrawState{}, true, visit,
-         [](const UiDrawState&) { return true; });
+    Walk(canvas.GetTransform(), canvas.RootSpace(), canvas.RootRect(), UiDrawState{}, true, visit);
   }
   return drawList_;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
@@ -162,6 +164,40 @@ TEST_F(UiHitTest, PressByPathRefusesWhatAFingerCouldNotPress) {
   bb.Owner().SetActive(false);
   EXPECT_EQ(ui.PressButtonAt("Canvas/B").message, "press \"Canvas/B\": the button is inactive");
   EXPECT_EQ(a + b, 1);
+}
+
+// The hit test keeps what it found from one press to the next: every kind of change in between
+// must show in the next answer.
+TEST_F(UiHitTest, EachChangeBetweenPressesShowsInTheNextHitTest) {
+  SceneObject& panel = Element("Panel", {400, 400});
+  SceneObject& back = Image("Back", {200, 200}, {}, &panel).Owner();
+  SceneObject& front = Image("Front", {200, 200}, {}, &panel).Owner();
+  front.SetActive(false);
+  SceneObject& other = Element("Other", {400, 400}, {0, 600});
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+    const char* top;  // at the panel's centre; null: nothing
+  };
+  const Step steps[] = {
+      {"as it was made", [] {}, "Back"},
+      {"an inactive element activated", [&] { front.SetActive(true); }, "Front"},
+      {"the top one destroyed, not yet removed", [&] { scene.Destroy(front); }, "Back"},
+      {"the destroyed one removed", [&] { scene.FlushDestroyed(); }, "Back"},
+      {"its graphic removed", [&] { scene.Destroy(*back.GetComponent<engine::UiImage>()); scene.FlushDestroyed(); }, nullptr},
+      {"a graphic added again", [&] { back.AddComponent<engine::UiImage>(); }, "Back"},
+      {"moved under an element elsewhere", [&] { back.transform.SetParent(&other.transform, false); }, nullptr},
+      {"moved back", [&] { back.transform.SetParent(&panel.transform, false); }, "Back"},
+      {"its parent's rectangle moved away", [&] { RectOf(panel).anchoredPosition = {0, -600}; }, nullptr},
+      {"and back", [&] { RectOf(panel).anchoredPosition = {}; }, "Back"},
+      {"a new element made over it", [&] { Image("Cover", {50, 50}, {}, &panel); }, "Cover"},
+      {"its parent deactivated", [&] { panel.SetActive(false); }, nullptr},
+  };
+  for (const Step& s : steps) {
+    s.apply();
+    engine::UiGraphic* top = ui.TopAt({540, 960});
+    EXPECT_EQ(top ? top->Owner().name : "nothing", s.top ? s.top : "nothing") << s.change;
+  }
 }
 
 // A press on a collider reaches it whether or not UI lies under the pointer; its handler can ask.

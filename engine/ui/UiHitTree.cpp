@@ -1,0 +1,147 @@
+#include "engine/ui/UiHitTree.h"
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/UiGraphic.h"
+#include "engine/ui/UiMask.h"
+#include "engine/ui/UiRect.h"
+
+namespace engine {
+
+void UiHitTree::Add(std::vector<Node>& out, Transform& t, uint32_t parent, uint32_t base, bool isRoot) {
+  const size_t at = out.size();
+  out.push_back(Node{&t});
+  Node n{&t};
+  n.parent = parent;
+  n.checked = Scene::HierarchyVersion();
+  SceneObject& o = t.Owner();
+  n.children = static_cast<uint32_t>(t.Children().size());
+  n.expanded = o.ActiveInHierarchy() && !o.IsDestroyed();
+  if (n.expanded) {
+    n.componentsBegin = static_cast<uint32_t>(components_.size());
+    n.graphicsBegin = static_cast<uint32_t>(graphics_.size());
+    // The first rectangle (never the root's: it is the canvas's), the first mask, every graphic.
+    for (auto& c : o.Components()) {
+      components_.push_back({c.get(), &c->Class()});
+      if (!n.rect && !isRoot)
+        if (const UiRect* r = ComponentAs<UiRect>(c.get())) {
+          n.rect = r;
+          continue;
+        }
+      if (!n.mask) n.mask = ComponentAs<UiMask>(c.get());
+      if (UiGraphic* g = ComponentAs<UiGraphic>(c.get())) graphics_.push_back(g);
+    }
+    n.componentsEnd = static_cast<uint32_t>(components_.size());
+    n.graphicsEnd = static_cast<uint32_t>(graphics_.size());
+    const auto self = static_cast<uint32_t>(base + at);
+    for (Transform* c : t.Children()) Add(out, *c, self, base, false);
+  }
+  n.end = static_cast<uint32_t>(base + out.size());
+  out[at] = n;
+}
+
+void UiHitTree::Rebuild(uint32_t i) {
+  const Node old = nodes_[i];
+  fresh_.clear();
+  Add(fresh_, *old.transform, old.parent, i, i == 0);
+  // Indices past the old subtree move by the difference in size: the ends of its ancestors and of
+  // every later node, and the parents that lie past it.
+  const auto grown = static_cast<uint32_t>(fresh_.size() - (old.end - i));  // modulo 2^32
+  for (uint32_t k = 0; k < i; ++k)
+    if (nodes_[k].end > i) nodes_[k].end += grown;
+  for (size_t k = old.end; k < nodes_.size(); ++k) {
+    nodes_[k].end += grown;
+    if (nodes_[k].parent >= old.end) nodes_[k].parent += grown;
+  }
+  nodes_.erase(nodes_.begin() + i, nodes_.begin() + old.end);
+  nodes_.insert(nodes_.begin() + i, fresh_.begin(), fresh_.end());
+}
+
+bool UiHitTree::Same(uint32_t i) const {
+  const Node& n = nodes_[i];
+  const auto& components = n.transform->Owner().Components();
+  if (components.size() != n.componentsEnd - n.componentsBegin) return false;
+  for (size_t k = 0; k < components.size(); ++k) {
+    const Seen& s = components_[n.componentsBegin + k];
+    if (components[k].get() != s.component || &components[k]->Class() != s.info) return false;
+  }
+  const auto& children = n.transform->Children();
+  if (children.size() != n.children) return false;
+  uint32_t child = i + 1;
+  for (const Transform* c : children) {
+    if (child >= n.end || nodes_[child].transform != c) return false;
+    child = nodes_[child].end;
+  }
+  return true;
+}
+
+UiGraphic* UiHitTree::Hits(Transform& root, const UiSpace& rootSpace, const UiBounds& rootRect, Vector2 p,
+                           std::vector<UiGraphic*>* all) {
+  // Branches made again leave their old entries behind: start afresh once they outweigh the tree.
+  if (nodes_.empty() || nodes_[0].transform != &root || components_.size() > 4 * nodes_.size() + 256) {
+    nodes_.clear();
+    components_.clear();
+    graphics_.clear();
+    Add(nodes_, root, 0, 0, true);
+  }
+  const uint64_t version = Scene::HierarchyVersion();
+  UiGraphic* top = nullptr;
+  uint32_t i = 0;
+  while (i < nodes_.size()) {
+    // A node is reached only through its parent, found current first, so that its transform is
+    // a live one; a branch made again is current as it stands, and nothing before it moves.
+    if (nodes_[i].checked != version) {
+      if (nodes_[i].expanded && !Same(i)) Rebuild(i);
+      nodes_[i].checked = version;
+    }
+    const Node& n = nodes_[i];
+    const SceneObject& o = n.transform->Owner();
+    const bool live = o.ActiveInHierarchy() && !o.IsDestroyed();
+    if (!n.expanded) {
+      if (live) {
+        Rebuild(i);
+        continue;
+      }
+      ++i;
+      continue;
+    }
+    if (!live) {
+      i = n.end;
+      continue;
+    }
+    if (placed_.size() < nodes_.size()) placed_.resize(nodes_.size());
+    Placed& at = placed_[i];
+    if (i == 0) {
+      at = Placed{rootSpace, rootRect, false, {}};
+    } else {
+      const Placed& up = placed_[n.parent];
+      at = up;
+      if (const UiRect* r = n.rect) {
+        // Scale2, from the transform at hand.
+        const Vector3& s = n.transform->localScale;
+        at.rect = r->RectIn(up.rect);
+        at.space = up.space.Child(r->PivotIn(up.rect), {s.x, s.y});
+      }
+    }
+    for (uint32_t k = n.graphicsBegin; k < n.graphicsEnd; ++k) {
+      UiGraphic* g = graphics_[k];
+      if (!g->raycastTarget || !g->IsActiveAndEnabled()) continue;
+      UiBounds b = at.space.Apply(at.rect);
+      // A shrunk-away element (zero area) takes no presses, though its edges still meet; masks
+      // the point lies outside of were never entered (below).
+      if (b.IsEmpty() || !b.Contains(p)) continue;
+      top = g;
+      if (all) all->push_back(g);
+    }
+    if (n.mask && n.mask->IsActiveAndEnabled()) {
+      UiBounds b = at.space.Apply(at.rect);
+      at.clip = at.clipped ? at.clip.Intersect(b) : b;
+      at.clipped = true;
+    }
+    // Under a mask the point lies outside of, nothing can be hit.
+    i = at.clipped && !at.clip.Contains(p) ? n.end : i + 1;
+  }
+  return top;
+}
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Vector2.h"
+#include "engine/ui/UiBounds.h"
+#include "engine/ui/UiSpace.h"
+
+namespace engine {
+
+struct ClassInfo;
+class Component;
+class Transform;
+class UiGraphic;
+class UiMask;
+class UiRect;
+
+// One canvas's elements as a press's hit test walks them (parents before children, siblings in
+// order), with the rectangle, mask and graphics each one has, so that a test does not look every
+// component over again. Only the shape of the tree is kept: rectangles, scales, flags and the
+// active state are read as they stand at each test. After a change of the hierarchy
+// (Scene::HierarchyVersion) each node the test reaches is checked against it once, and a branch
+// whose components or children differ is made again; so is a branch that was left out as
+// inactive and has become active.
+class UiHitTree {
+ public:
+  // The raycast targets under `p` (layer units) in the canvas rooted at `root`: the one on top
+  // is returned; with `all`, every one is appended, in draw order.
+  UiGraphic* Hits(Transform& root, const UiSpace& rootSpace, const UiBounds& rootRect, Vector2 p,
+                  std::vector<UiGraphic*>* all);
+
+ private:
+  struct Node {
+    Transform* transform;
+    const UiRect* rect = nullptr;  // null: the parent's rectangle (always for the root)
+    const UiMask* mask = nullptr;
+    uint32_t parent = 0;
+    uint32_t end = 0;  // one past the last node of this one's subtree
+    uint32_t children = 0;
+    uint32_t componentsBegin = 0, componentsEnd = 0;
+    uint32_t graphicsBegin = 0, graphicsEnd = 0;
+    uint64_t checked = 0;   // the hierarchy version it was last found current at
+    bool expanded = false;  // false: inactive when made, its subtree left out
+  };
+  // What a node hands its children.
+  struct Placed {
+    UiSpace space;
+    UiBounds rect;
+    bool clipped = false;
+    UiBounds clip;
+  };
+  struct Seen {
+    const Component* component;
+    const ClassInfo* info;
+  };
+  // Appends the subtree at `t` to `out`, whose first node will sit at index `base`.
+  void Add(std::vector<Node>& out, Transform& t, uint32_t parent, uint32_t base, bool isRoot);
+  // Makes the subtree at node `i` again, in place.
+  void Rebuild(uint32_t i);
+  // Whether node `i`'s components and children are the ones it was made with.
+  bool Same(uint32_t i) const;
+
+  std::vector<Node> nodes_;
+  std::vector<Node> fresh_;
+  std::vector<Seen> components_;
+  std::vector<UiGraphic*> graphics_;
+  std::vector<Placed> placed_;
+};
+
+}  // namespace engine
