@@ -60,17 +60,20 @@ void UiHitTree::Rebuild(uint32_t i) {
 bool UiHitTree::Same(uint32_t i) const {
   const Node& n = nodes_[i];
   const auto& components = n.transform->Owner().Components();
-  if (components.size() != n.componentsEnd - n.componentsBegin) return false;
-  for (size_t k = 0; k < components.size(); ++k) {
-    const Seen& s = components_[n.componentsBegin + k];
-    if (components[k].get() != s.component || &components[k]->Class() != s.info) return false;
+  const size_t count = components.size();
+  if (count != n.componentsEnd - n.componentsBegin) return false;
+  const Seen* seen = components_.data() + n.componentsBegin;
+  for (size_t k = 0; k < count; ++k) {
+    const Component* c = components[k].get();
+    if (c != seen[k].component || &c->Class() != seen[k].info) return false;
   }
   const auto& children = n.transform->Children();
   if (children.size() != n.children) return false;
+  const Node* nodes = nodes_.data();
   uint32_t child = i + 1;
   for (const Transform* c : children) {
-    if (child >= n.end || nodes_[child].transform != c) return false;
-    child = nodes_[child].end;
+    if (child >= n.end || nodes[child].transform != c) return false;
+    child = nodes[child].end;
   }
   return true;
 }
@@ -86,12 +89,16 @@ UiGraphic* UiHitTree::Hits(Transform& root, const UiSpace& rootSpace, const UiBo
   }
   const uint64_t version = Scene::HierarchyVersion();
   UiGraphic* top = nullptr;
+  placed_.resize(nodes_.size());
   uint32_t i = 0;
   while (i < nodes_.size()) {
     // A node is reached only through its parent, found current first, so that its transform is
     // a live one; a branch made again is current as it stands, and nothing before it moves.
     if (nodes_[i].checked != version) {
-      if (nodes_[i].expanded && !Same(i)) Rebuild(i);
+      if (nodes_[i].expanded && !Same(i)) {
+        Rebuild(i);
+        placed_.resize(nodes_.size());
+      }
       nodes_[i].checked = version;
     }
     const Node& n = nodes_[i];
@@ -100,6 +107,7 @@ UiGraphic* UiHitTree::Hits(Transform& root, const UiSpace& rootSpace, const UiBo
     if (!n.expanded) {
       if (live) {
         Rebuild(i);
+        placed_.resize(nodes_.size());
         continue;
       }
       ++i;
@@ -109,29 +117,31 @@ UiGraphic* UiHitTree::Hits(Transform& root, const UiSpace& rootSpace, const UiBo
       i = n.end;
       continue;
     }
-    if (placed_.size() < nodes_.size()) placed_.resize(nodes_.size());
     Placed& at = placed_[i];
     if (i == 0) {
       at = Placed{rootSpace, rootRect, false, {}};
-    } else {
+    } else if (const UiRect* r = n.rect) {
       const Placed& up = placed_[n.parent];
-      at = up;
-      if (const UiRect* r = n.rect) {
-        // Scale2, from the transform at hand.
-        const Vector3& s = n.transform->localScale;
-        at.rect = r->RectIn(up.rect);
-        at.space = up.space.Child(r->PivotIn(up.rect), {s.x, s.y});
-      }
+      // Scale2, from the transform at hand.
+      const Vector3& s = n.transform->localScale;
+      at.rect = r->RectIn(up.rect);
+      at.space = up.space.Child(r->PivotIn(up.rect), {s.x, s.y});
+      at.clipped = up.clipped;
+      at.clip = up.clip;
+    } else {
+      at = placed_[n.parent];
     }
-    for (uint32_t k = n.graphicsBegin; k < n.graphicsEnd; ++k) {
-      UiGraphic* g = graphics_[k];
-      if (!g->raycastTarget || !g->IsActiveAndEnabled()) continue;
-      UiBounds b = at.space.Apply(at.rect);
+    if (n.graphicsBegin != n.graphicsEnd) {
+      const UiBounds b = at.space.Apply(at.rect);
       // A shrunk-away element (zero area) takes no presses, though its edges still meet; masks
       // the point lies outside of were never entered (below).
-      if (b.IsEmpty() || !b.Contains(p)) continue;
-      top = g;
-      if (all) all->push_back(g);
+      if (!b.IsEmpty() && b.Contains(p))
+        for (uint32_t k = n.graphicsBegin; k < n.graphicsEnd; ++k) {
+          UiGraphic* g = graphics_[k];
+          if (!g->raycastTarget || !g->IsActiveAndEnabled()) continue;
+          top = g;
+          if (all) all->push_back(g);
+        }
     }
     if (n.mask && n.mask->IsActiveAndEnabled()) {
       UiBounds b = at.space.Apply(at.rect);
