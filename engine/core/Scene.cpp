@@ -133,12 +133,6 @@ void Scene::SetComponentActive(Component& c, bool active) {
   }
 }
 
-void Scene::RefreshComponent(Component& c) {
-  if (!live_ || !c.created_) return;
-  bool want = c.enabled_ && c.owner_->activeInHierarchy_ && !c.destroyPending_;
-  SetComponentActive(c, want);
-}
-
 void Scene::RefreshActivation(SceneObject& object) {
   Transform* parent = object.transform.Parent();
   RefreshSubtree(object, parent ? parent->Owner().activeInHierarchy_ : true);
@@ -150,11 +144,13 @@ void Scene::RefreshSubtree(SceneObject& o, bool parentActive) {
     o.activeInHierarchy_ = now;
     if (live_) {
       if (!now)
-        for (auto& c : o.components_) routines_.StopAll(c.get());
+        for (auto& c : o.components_)
+          if (c->routines_ != 0) routines_.StopAll(c.get());
       // Callbacks may change the component list: walk by index.
       for (size_t i = 0; i < o.components_.size(); ++i) RefreshComponent(*o.components_[i]);
     }
   }
+  if (o.transform.children_.empty()) return;
   // Children may be re-parented by callbacks: walk a copy, kept on a stack that deeper calls
   // grow and shrink above this call's stretch (by index: the stack may move).
   const size_t from = refreshing_.size();

@@ -98,7 +98,11 @@ class Scene {
 
   // Internal: keeps components' active state in step with objects and flags.
   void RefreshActivation(SceneObject& object);
-  void RefreshComponent(Component& component);
+  void RefreshComponent(Component& c) {  // inline: every activation asks it of each component
+    if (!live_ || !c.created_) return;
+    const bool want = c.enabled_ && c.owner_->activeInHierarchy_ && !c.destroyPending_;
+    if (c.activeState_ != want) SetComponentActive(c, want);
+  }
   void OnComponentAttached(Component& component);
 
  private:
