@@ -31,9 +31,9 @@ struct UiPressResult {
 //
 // Input phase (Scene::Frame step 1), from Input's pointer of this frame:
 //   1. layouts update (LayoutGroup::UpdateAll);
-//   2. a press finds the raycast target on top under the pointer (UiInput): the nearest active,
-//      enabled UiButton on it or its ancestors becomes the pressed button, the nearest
-//      UiDragHandler the drag candidate;
+//   2. a press finds the raycast target on top under the pointer (UiInput; each canvas keeps the
+//      elements its hit test walks, UiHitTree): the nearest active, enabled UiButton on it or its
+//      ancestors becomes the pressed button, the nearest UiDragHandler the drag candidate;
 //   3. the same press goes, separately and whatever UI lies under the pointer, to the nearest
 //      collider along the main camera's ray: OnPointerPress on every active, enabled component of
 //      the collider's object (components that care test UiInput::IsPointerOverUi themselves: while
