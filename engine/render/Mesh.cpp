@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "engine/render/GpuContext.h"
@@ -59,11 +60,57 @@ void Mesh::ReleaseGpu() {
   }
   vao_ = vbo_ = ibo_ = 0;
   gpuVersion_ = 0;
+  flatParts_.clear();
+}
+
+std::vector<uint32_t> Mesh::FlatFirstIndices(std::vector<FlatPart>& flatParts) const {
+  flatParts.clear();
+  std::vector<uint32_t> out = indices;
+  const uint32_t total = static_cast<uint32_t>(indices.size());
+  std::vector<SubMesh> parts = subMeshes;
+  if (parts.empty()) parts.push_back({0, total});
+  std::sort(parts.begin(), parts.end(), [](const SubMesh& a, const SubMesh& b) { return a.firstIndex < b.firstIndex; });
+  // Triangles are only moved within parts that are whole triangles and apart from each other.
+  uint32_t end = 0;
+  for (const SubMesh& p : parts) {
+    if (p.firstIndex < end || p.firstIndex % 3 || p.indexCount % 3 || p.firstIndex > total ||
+        p.indexCount > total - p.firstIndex)
+      return out;
+    end = p.firstIndex + p.indexCount;
+  }
+  const size_t n = vertices.size();
+  auto flat = [&](const uint32_t* t) {
+    if (t[0] >= n || t[1] >= n || t[2] >= n) return false;
+    const Vector3 &a = vertices[t[0]].normal, &b = vertices[t[1]].normal, &c = vertices[t[2]].normal;
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.x == c.x && a.y == c.y && a.z == c.z;
+  };
+  for (const SubMesh& p : parts) {
+    uint32_t at = p.firstIndex, flatEnd = p.firstIndex;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (uint32_t i = p.firstIndex; i < p.firstIndex + p.indexCount; i += 3) {
+        if (flat(&indices[i]) != (pass == 0)) continue;
+        std::copy(&indices[i], &indices[i] + 3, &out[at]);
+        at += 3;
+      }
+      if (pass == 0) flatEnd = at;
+    }
+    flatParts.push_back({p, flatEnd - p.firstIndex});
+  }
+  return out;
+}
+
+uint32_t Mesh::FlatIndexCount(const SubMesh& part) const {
+  for (const FlatPart& f : flatParts_)
+    if (f.part.firstIndex == part.firstIndex && f.part.indexCount == part.indexCount) return f.flatIndices;
+  return 0;
 }
 
 bool Mesh::BindForDrawing() {
   if (!GpuContext::Live() || vertices.empty() || indices.empty()) return false;
-  if (vao_ && gpuGeneration_ != GpuContext::Generation()) vao_ = vbo_ = ibo_ = 0;  // its context is gone
+  if (vao_ && gpuGeneration_ != GpuContext::Generation()) {  // its context is gone
+    vao_ = vbo_ = ibo_ = 0;
+    gpuVersion_ = 0;
+  }
   if (!vao_) {
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -89,7 +136,8 @@ bool Mesh::BindForDrawing() {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
                  GL_STATIC_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+    const std::vector<uint32_t> ordered = FlatFirstIndices(flatParts_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ordered.size() * sizeof(uint32_t)), ordered.data(),
                  GL_STATIC_DRAW);
   }
   return true;

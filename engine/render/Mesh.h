@@ -54,6 +54,19 @@ class Mesh : public Asset {
   // Renderer only, with a GL context current: binds the vertex array, uploading when needed.
   // False when there is nothing to draw.
   bool BindForDrawing();
+  // Renderer only, after BindForDrawing: how many of the part's first indices in the GL copy
+  // make flat triangles (one normal at all three corners, so lit alike at every point); 0 for a
+  // range that is not one of the parts.
+  uint32_t FlatIndexCount(const SubMesh& part) const;
+
+  struct FlatPart {
+    SubMesh part;
+    uint32_t flatIndices = 0;
+  };
+  // The indices as the GL copy holds them: within each part its flat triangles first, then the
+  // others, each in their order, and in `parts` how many indices of each are flat. Parts that
+  // overlap or split a triangle keep their order and list nothing.
+  std::vector<uint32_t> FlatFirstIndices(std::vector<FlatPart>& parts) const;
 
  private:
   void ReleaseGpu();
@@ -63,6 +76,7 @@ class Mesh : public Asset {
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
   uint32_t gpuVersion_ = 0;
   uint32_t gpuGeneration_ = 0;
+  std::vector<FlatPart> flatParts_;  // of the GL copy
 };
 
 }  // namespace engine

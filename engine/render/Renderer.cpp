@@ -40,6 +40,12 @@ layout(location = 9) in highp vec3 aNormalY;
 layout(location = 10) in highp vec3 aNormalZ;
 uniform highp mat4 uViewProjection;
 uniform highp vec4 uUvTransform;  // scale, then offset
+#ifdef LIT_AT_CORNERS
+uniform highp vec4 uColor;
+uniform highp vec3 uLightDirection;  // the way the light travels
+uniform highp vec3 uLightColor;
+uniform highp vec3 uAmbient;
+#endif
 out mediump vec4 vColor;
 out highp vec2 vUv;
 out highp float vU;
@@ -47,7 +53,16 @@ out mediump vec3 vNormal;
 void main() {
   gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0));
   vNormal = mat3(aNormalX, aNormalY, aNormalZ) * aNormal;
+#ifdef LIT_AT_CORNERS
+  // A flat triangle has one normal: its light is the same at every point, worked out here once
+  // instead of for every pixel.
+  vec4 c = aColor * uColor;
+  float diffuse = max(dot(normalize(vNormal), -uLightDirection), 0.0);
+  c.rgb *= uAmbient + uLightColor * diffuse;
+  vColor = c;
+#else
   vColor = aColor;
+#endif
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
   vU = aUv.x;
 }
@@ -59,21 +74,26 @@ in mediump vec4 vColor;
 in highp vec2 vUv;
 in highp float vU;
 in mediump vec3 vNormal;
-uniform vec4 uColor;
 uniform sampler2D uTexture;
+uniform float uCrop;
+#ifndef LIT_AT_CORNERS
+uniform vec4 uColor;
 uniform vec3 uLightDirection;  // the way the light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform float uCrop;
+#endif
 out vec4 fragColor;
 void main() {
 #ifdef CROP
   if (vU > uCrop) discard;
 #endif
-#ifdef TEXTURED
-  vec4 c = vColor * uColor * texture(uTexture, vUv);
+#ifdef LIT_AT_CORNERS
+  vec4 c = vColor;
 #else
-  vec4 c = vColor * uColor;  // a software rasteriser pays for every texture read
+  vec4 c = vColor * uColor;
+#endif
+#ifdef TEXTURED
+  c *= texture(uTexture, vUv);  // a software rasteriser pays for every texture read
 #endif
 #ifdef LIT
   float diffuse = max(dot(normalize(vNormal), -uLightDirection), 0.0);
@@ -106,11 +126,21 @@ out vec4 fragColor;
 void main() { fragColor = vColor * texture(uTexture, vUv); }
 )";
 
-// By Material::ShaderKind, each without and with a texture (index kind * 2 + textured).
-constexpr const char* kMeshDefines[8] = {
+// By Material::ShaderKind, each without and with a texture (index kind * 2 + textured), then the
+// lit ones again for flat triangles, lit at their corners (index + kLitAtCorners).
+constexpr int kLitAtCorners = 8;
+constexpr const char* kMeshDefines[16] = {
     "#define LIT\n",  "#define LIT\n#define TEXTURED\n",  "",  "#define TEXTURED\n",
     "#define LIT\n#define CROP\n", "#define LIT\n#define CROP\n#define TEXTURED\n",
-    "#define CROP\n", "#define CROP\n#define TEXTURED\n"};
+    "#define CROP\n", "#define CROP\n#define TEXTURED\n",
+    "#define LIT_AT_CORNERS\n", "#define LIT_AT_CORNERS\n#define TEXTURED\n", nullptr, nullptr,
+    "#define LIT_AT_CORNERS\n#define CROP\n", "#define LIT_AT_CORNERS\n#define CROP\n#define TEXTURED\n",
+    nullptr, nullptr};
+
+bool HasCornerLitVariant(int shader) {
+  const auto kind = static_cast<Material::ShaderKind>(shader / 2);
+  return kind == Material::ShaderKind::Lit || kind == Material::ShaderKind::Crop;
+}
 
 // The inverse transpose of the model's 3 x 3 part, up to a positive factor (the shader
 // normalises): its cofactors, turned round for a mirroring model.
@@ -181,7 +211,7 @@ namespace {
 // screenshot's, the bench's), each built when first drawn with: a run that draws no textured or
 // unlit mesh compiles neither. Never freed: it outlives every renderer and context.
 struct ProgramCache {
-  static constexpr int kBatch = 8;
+  static constexpr int kBatch = 16;
   ShaderProgram programs[kBatch + 1];
   unsigned generations[kBatch + 1] = {};
   std::string error;  // the first failure in this context
@@ -459,17 +489,8 @@ size_t Renderer::DrawMeshes(const std::vector<Item>& items, size_t first) {
   const uint32_t count = std::min(part.indexCount, total - part.firstIndex) / 3 * 3;
   if (count == 0) return run;
 
-  const ShaderProgram* program = Program(item.shader);
-  if (!program) return run;
-  const ShaderProgram& p = *program;
-  if (boundProgram_ != item.shader) {
-    p.Use();
-    boundProgram_ = item.shader;
-    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, viewProjection_.m);
-    glUniform3f(p.lightDirection, lightDirection_.x, lightDirection_.y, lightDirection_.z);
-    glUniform3f(p.lightColor, lightColor_.r, lightColor_.g, lightColor_.b);
-    glUniform3f(p.ambient, ambient.r, ambient.g, ambient.b);
-  }
+  // Of a lit part, its flat triangles (first in the GL copy) are lit at their corners.
+  const uint32_t flat = HasCornerLitVariant(item.shader) ? std::min(item.mesh->FlatIndexCount(part), count) : 0;
   // A mirroring transform turns the triangles round on screen.
   const bool clockwise = !item.mirrored;
   if (clockwise != frontFaceClockwise_) {
@@ -477,9 +498,6 @@ size_t Renderer::DrawMeshes(const std::vector<Item>& items, size_t first) {
     frontFaceClockwise_ = clockwise;
   }
   const Material& m = *item.material;
-  glUniform4f(p.color, m.color.r, m.color.g, m.color.b, m.color.a);
-  glUniform4f(p.uvTransform, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y);
-  if (p.crop >= 0) glUniform1f(p.crop, m.GetFloat("_CropAmount"));
   glActiveTexture(GL_TEXTURE0);
   if (m.mainTexture) glBindTexture(GL_TEXTURE_2D, m.mainTexture->GpuName());
 
@@ -498,10 +516,30 @@ size_t Renderer::DrawMeshes(const std::vector<Item>& items, size_t first) {
                           reinterpret_cast<void*>(base + (16 + c * 3) * sizeof(float)));
     glVertexAttribDivisor(8 + c, 1);
   }
-  glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                          reinterpret_cast<void*>(static_cast<uintptr_t>(part.firstIndex) * sizeof(uint32_t)),
-                          static_cast<GLsizei>(run));
-  ++stats_.drawCalls;
+  auto draw = [&](int shader, uint32_t first, uint32_t indices) {
+    if (indices == 0) return;
+    const ShaderProgram* program = Program(shader);
+    if (!program) return;
+    const ShaderProgram& p = *program;
+    if (boundProgram_ != shader) {
+      p.Use();
+      boundProgram_ = shader;
+      glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, viewProjection_.m);
+      glUniform3f(p.lightDirection, lightDirection_.x, lightDirection_.y, lightDirection_.z);
+      glUniform3f(p.lightColor, lightColor_.r, lightColor_.g, lightColor_.b);
+      glUniform3f(p.ambient, ambient.r, ambient.g, ambient.b);
+    }
+    glUniform4f(p.color, m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform4f(p.uvTransform, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
+                m.mainTextureOffset.y);
+    if (p.crop >= 0) glUniform1f(p.crop, m.GetFloat("_CropAmount"));
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indices), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)),
+                            static_cast<GLsizei>(run));
+    ++stats_.drawCalls;
+  };
+  draw(item.shader + kLitAtCorners, part.firstIndex, flat);
+  draw(item.shader, part.firstIndex + flat, count - flat);
   stats_.meshes += static_cast<int>(run);
   stats_.triangles += static_cast<int>(count / 3 * run);
   return run;

@@ -217,3 +217,43 @@ TEST_F(MeshContent, PartsGoToTheirSubMeshWithTheirPictureCell) {
   EXPECT_NE(tooMany.find("too_many_sub_meshes.json:/parts/0/subMesh"), std::string::npos)
       << "a part past the last sub-mesh: " << tooMany;
 }
+
+// The GL copy draws each part's flat triangles (one normal at all three corners) apart from the
+// rest, so it holds them first: every triangle stays in its part and keeps its order among its
+// kind. Parts that overlap are left as they are and report nothing flat.
+TEST(MeshFlatTriangles, ComeFirstWithinTheirPart) {
+  const Mesh* bevelled = MeshShapes::BuiltIn("mesh:bevelled-box");
+  const Mesh* quad = MeshShapes::BuiltIn("mesh:quad");
+  auto mesh = MeshShapes::Combine({{bevelled, engine::Matrix4x4::Identity()},
+                                   {quad, engine::Matrix4x4::Identity(), engine::Color::White(), {}, {1, 1}, 1}});
+  auto flat = [&](const uint32_t* t) {
+    const auto &a = mesh->vertices[t[0]].normal, &b = mesh->vertices[t[1]].normal, &c = mesh->vertices[t[2]].normal;
+    return a == b && a == c;
+  };
+  std::vector<Mesh::FlatPart> parts;
+  const std::vector<uint32_t> ordered = mesh->FlatFirstIndices(parts);
+  ASSERT_EQ(ordered.size(), mesh->indices.size());
+  ASSERT_EQ(parts.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const engine::SubMesh part = mesh->GetSubMesh(i);
+    EXPECT_EQ(parts[i].part.firstIndex, part.firstIndex);
+    EXPECT_EQ(mesh->FlatIndexCount(part), 0u) << "nothing is known before the GL copy";
+    std::vector<std::vector<uint32_t>> expected(2);  // flat, then curved, in their order
+    for (uint32_t t = part.firstIndex; t < part.firstIndex + part.indexCount; t += 3)
+      expected[flat(&mesh->indices[t]) ? 0 : 1].insert(expected[flat(&mesh->indices[t]) ? 0 : 1].end(),
+                                                        &mesh->indices[t], &mesh->indices[t] + 3);
+    EXPECT_EQ(parts[i].flatIndices, expected[0].size());
+    expected[0].insert(expected[0].end(), expected[1].begin(), expected[1].end());
+    EXPECT_EQ(std::vector<uint32_t>(ordered.begin() + part.firstIndex,
+                                    ordered.begin() + part.firstIndex + part.indexCount),
+              expected[0]);
+  }
+  EXPECT_GT(parts[0].flatIndices, 0u);
+  EXPECT_LT(parts[0].flatIndices, mesh->GetSubMesh(0).indexCount) << "the bevels are curved";
+  EXPECT_EQ(parts[1].flatIndices, mesh->GetSubMesh(1).indexCount) << "a quad is flat";
+
+  mesh->subMeshes = {{0, 12}, {6, 12}};
+  EXPECT_EQ(mesh->FlatFirstIndices(parts), mesh->indices);
+  EXPECT_TRUE(parts.empty());
+}
