@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/render/GpuContext.h"
@@ -11,7 +12,7 @@ namespace engine {
 
 Mesh::Mesh(const Mesh& other)
     : Asset(other), vertices(other.vertices), indices(other.indices), subMeshes(other.subMeshes), bounds_(other.bounds_),
-      opaqueColors_(other.opaqueColors_) {}
+      opaqueColors_(other.opaqueColors_), flatAxis_(other.flatAxis_) {}
 
 Mesh::~Mesh() { ReleaseGpu(); }
 
@@ -22,6 +23,30 @@ void Mesh::RecalculateBounds() {
     bounds_.Encapsulate(v.position);
     opaqueColors_ = opaqueColors_ && v.color.a >= 1.f;
   }
+  flatAxis_ = FindFilledRectangle();
+}
+
+int Mesh::FindFilledRectangle() const {
+  if (vertices.empty() || indices.empty() || indices.size() % 3) return -1;
+  const MeshVertex& first = vertices.front();
+  for (const MeshVertex& v : vertices)
+    if (!(v.normal == first.normal) || !(v.color == first.color)) return -1;
+  const Vector3 size = bounds_.Size();
+  const float s[3] = {size.x, size.y, size.z};
+  int axis = 0;
+  for (int a = 1; a < 3; ++a)
+    if (s[a] < s[axis]) axis = a;
+  const float width = s[(axis + 1) % 3], height = s[(axis + 2) % 3];
+  if (!(s[axis] <= 1e-6f * std::max(width, height)) || !(width > 0.f) || !(height > 0.f)) return -1;
+  double area = 0.0;
+  for (size_t i = 0; i < indices.size(); i += 3) {
+    if (indices[i] >= vertices.size() || indices[i + 1] >= vertices.size() || indices[i + 2] >= vertices.size())
+      return -1;
+    const Vector3& a = vertices[indices[i]].position;
+    area += 0.5 * Vector3::Cross(vertices[indices[i + 1]].position - a, vertices[indices[i + 2]].position - a).Magnitude();
+  }
+  const double rectangle = static_cast<double>(width) * height;
+  return std::fabs(area - rectangle) <= 1e-4 * rectangle ? axis : -1;
 }
 
 void Mesh::RecalculateNormals() {

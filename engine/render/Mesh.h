@@ -42,6 +42,11 @@ class Mesh : public Asset {
   const Bounds& GetBounds() const { return bounds_; }
   // Whether every vertex colour is opaque (as of the last bounds: kept with them).
   bool OpaqueVertexColors() const { return opaqueColors_; }
+  // Whether the mesh is one flat rectangle of one colour: every vertex of one normal and one
+  // colour, the bounds flat along `FlatAxis`, the triangles' areas adding up to the rectangle's
+  // (as of the last bounds: kept with them).
+  bool FilledRectangle() const { return flatAxis_ >= 0; }
+  int FlatAxis() const { return flatAxis_; }
   void RecalculateBounds();
   // Smooth normals from the triangles (area weighted).
   void RecalculateNormals();
@@ -70,8 +75,10 @@ class Mesh : public Asset {
 
  private:
   void ReleaseGpu();
+  int FindFilledRectangle() const;
   Bounds bounds_;
   bool opaqueColors_ = true;
+  int flatAxis_ = -1;
   uint32_t version_ = 1;
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
   uint32_t gpuVersion_ = 0;

@@ -270,14 +270,9 @@ void Renderer::Render() {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
   Camera* camera = Camera::MainOf(&scene_);
-  const Color bg = camera ? camera->backgroundColor : Color::Black();
-  glClearColor(bg.r, bg.g, bg.b, 1.f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  // The screen is opaque: what is drawn never changes its alpha (screenshots stay opaque).
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+  Color bg = camera ? camera->backgroundColor : Color::Black();
   boundProgram_ = -1;
   hasCamera_ = camera != nullptr;
-
   if (camera) {
     const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
     viewProjection_ = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
@@ -289,7 +284,15 @@ void Renderer::Render() {
       lightColor_ = Color::White() * 0.6f;
     }
     Collect(*camera);
+    // A backdrop over the whole view costs a pass over every pixel even where the scene hides it.
+    if (BackdropAsClear(bg)) transparent_.erase(transparent_.begin());
+  }
+  glClearColor(bg.r, bg.g, bg.b, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The screen is opaque: what is drawn never changes its alpha (screenshots stay opaque).
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
 
+  if (camera) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -351,7 +354,8 @@ void Renderer::Collect(const Camera& camera) {
   for (MeshRenderer* r : meshRenderers_) {
     if (!r->mesh || r->mesh->indices.empty()) continue;
     const Matrix4x4 model = r->GetTransform().LocalToWorldMatrix();
-    if (!frustum.MayContain(r->mesh->GetBounds().Transformed(model))) continue;  // off screen
+    const Bounds world = r->mesh->GetBounds().Transformed(model);
+    if (!frustum.MayContain(world)) continue;  // off screen
     const bool mirrored = Determinant3(model) < 0.f;
     const float depth = Vector3::Dot(model.MultiplyPoint3x4(r->mesh->GetBounds().Center()) - eye, forward);
     for (int i = 0; i < r->MaterialCount(); ++i) {
@@ -372,6 +376,7 @@ void Renderer::Collect(const Camera& camera) {
       item.subMesh = static_cast<uint8_t>(std::min(i, 255));
       item.mirrored = mirrored;
       item.model = model;
+      item.world = world;
       // A transparent material at full alpha on opaque vertices, untextured, blends to its own
       // colour: drawn in its place without reading the pixels under it.
       item.blended = transparent && (m->mainTexture || m->color.a < 1.f || !r->mesh->OpaqueVertexColors());
@@ -438,6 +443,53 @@ void Renderer::Collect(const Camera& camera) {
     if (a.depth != b.depth) return a.depth > b.depth;
     return a.sequence < b.sequence;
   });
+}
+
+bool Renderer::BackdropAsClear(Color& colour) const {
+  if (transparent_.empty()) return false;
+  const Item& b = transparent_.front();
+  if (b.kind != Item::Kind::Mesh || b.blended || b.mirrored || b.shader != static_cast<int>(Material::ShaderKind::Unlit) * 2)
+    return false;
+  const Mesh& mesh = *b.mesh;
+  if (!mesh.FilledRectangle() || b.part.firstIndex != 0 || b.part.indexCount != mesh.indices.size()) return false;
+  if (!(std::fabs(Determinant3(b.model)) > 0.f)) return false;
+  // Each corner of the view, as a ray from the near to the far plane in the mesh's own space,
+  // meets the rectangle inside it and from its front: so does every point of the view between.
+  const int axis = mesh.FlatAxis();
+  const Bounds& local = mesh.GetBounds();
+  const Vector3 normal = mesh.vertices.front().normal;
+  const Matrix4x4 toLocal = (viewProjection_ * b.model).Inverse();
+  for (float x : {-1.f, 1.f})
+    for (float y : {-1.f, 1.f}) {
+      const Vector3 from = toLocal.MultiplyPoint({x, y, -1.f}), to = toLocal.MultiplyPoint({x, y, 1.f});
+      const Vector3 way = to - from;
+      if (!(Vector3::Dot(way, normal) < 0.f) || way[axis] == 0.f) return false;
+      const float t = (local.min[axis] - from[axis]) / way[axis];
+      if (!(t >= 0.f && t <= 1.f)) return false;
+      const Vector3 hit = from + way * t;
+      for (int a = 0; a < 3; ++a) {
+        if (a == axis) continue;
+        const float margin = (local.max[a] - local.min[a]) * 1e-4f;
+        if (!(hit[a] >= local.min[a] + margin && hit[a] <= local.max[a] - margin)) return false;
+      }
+    }
+  // Nothing opaque behind it (where it would have hidden it), to a millimetre.
+  Vector3 u, v;
+  u[(axis + 1) % 3] = 1.f;
+  v[(axis + 2) % 3] = 1.f;
+  Vector3 n = Vector3::Cross(b.model.MultiplyVector(u), b.model.MultiplyVector(v)).Normalized();
+  const Vector3 point = b.model.MultiplyPoint3x4(local.Center());
+  const Vector3 eye = viewProjection_.Inverse().MultiplyPoint({0.f, 0.f, -1.f});
+  if (Vector3::Dot(eye - point, n) < 0.f) n = -n;
+  for (const Item& o : opaque_) {
+    const Vector3 nearest{n.x >= 0.f ? o.world.min.x : o.world.max.x, n.y >= 0.f ? o.world.min.y : o.world.max.y,
+                          n.z >= 0.f ? o.world.min.z : o.world.max.z};
+    if (Vector3::Dot(nearest - point, n) < -1e-3f) return false;
+  }
+  const Color& c = mesh.vertices.front().color;
+  const Color& m = b.material->color;
+  colour = Color{c.r * m.r, c.g * m.g, c.b * m.b, 1.f};
+  return true;
 }
 
 void Renderer::UploadInstances() {

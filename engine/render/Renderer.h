@@ -84,6 +84,7 @@ class Renderer : public FrameSystem {
     bool blended = true;    // transparent meshes: whether blending changes what it draws
     uint32_t instance = 0;  // meshes: into the frame's instance data
     Matrix4x4 model;
+    Bounds world;  // meshes: the mesh's bounds in the world
   };
 
   // Whether two items may be drawn in one instanced draw (shader, material, mesh part, handedness).
@@ -93,6 +94,12 @@ class Renderer : public FrameSystem {
   const ShaderProgram* Program(int index);
   bool EnsurePrograms();
   void Collect(const Camera& camera);
+  // Whether the first transparent item is a backdrop that the clear paints instead, in `colour`:
+  // a flat, unlit, untextured rectangle of one opaque colour, drawn without blending, facing the
+  // camera and covering the whole view within its depth range, with every opaque mesh on the
+  // camera's side of it. It writes no depth, so what is drawn after it shows the same over the
+  // clear; the opaque meshes before it lie in front of it, where it would not have painted.
+  bool BackdropAsClear(Color& colour) const;
   void UploadInstances();
   // Draws the run of like meshes that starts at `first` as one instanced draw; its length.
   size_t DrawMeshes(const std::vector<Item>& items, size_t first);

@@ -269,6 +269,34 @@ TEST_F(RenderScreenshotTest, TransparentMeshesBlendByTheirAlphaAndVertexColours)
   }
 }
 
+// A see-through-flagged unlit backdrop at full alpha over the whole view paints every pixel the
+// scene leaves, in its own colour, and still hides what lies behind it; faded, it blends with the
+// camera's background.
+TEST_F(RenderScreenshotTest, ABackdropOverTheWholeViewPaintsWhatTheSceneLeavesAndHidesWhatIsBehind) {
+  const Color sky = camera->backgroundColor, cream(0.95f, 0.9f, 0.8f), red(1.f, 0.2f, 0.2f);
+  Material* backdrop = MakeMaterial(cream, "unlit");
+  backdrop->transparent = true;
+  AddMesh("Backdrop", MeshShapes::BuiltIn("mesh:quad"), backdrop, {0.f, 0.f, 20.f}, Vector3::Zero(), {300.f, 300.f, 1.f});
+  Transform& boxAt = AddMesh("Box", MeshShapes::BuiltIn("mesh:box"), MakeMaterial(red, "unlit"), {}).GetTransform();
+  for (float alpha : {1.f, 0.5f})
+    for (bool behind : {false, true}) {
+      SCOPED_TRACE(std::string(behind ? "a box behind, alpha " : "a box in front, alpha ") + std::to_string(alpha));
+      backdrop->color.a = alpha;
+      const Vector3 box{0.f, 0.5f, behind ? 30.f : 0.f};
+      boxAt.localPosition = box;
+      boxAt.localScale = Vector3::One() * (behind ? 8.f : 1.f);
+      Image shot;
+      std::string error;
+      ASSERT_TRUE(Screenshot::Capture(scene, kWidth, kHeight, shot, &error)) << error;
+      const Color left = alpha < 1.f ? Color::Lerp(sky, cream, alpha) : cream;
+      ExpectColorNear(shot, 2, 2, left, 0.02f);
+      ExpectColorNear(shot, kWidth - 3, kHeight - 3, left, 0.02f);
+      const Vector3 s = camera->WorldToScreenPoint(box);
+      const Color hidden = alpha < 1.f ? Color::Lerp(red, cream, alpha) : cream;
+      ExpectColorNear(shot, static_cast<int>(s.x), kHeight - 1 - static_cast<int>(s.y), behind ? hidden : red, 0.02f);
+    }
+}
+
 // Particles are drawn: a still, large red burst in front of the camera shows where it is.
 TEST_F(RenderScreenshotTest, ParticlesAreDrawnAsQuadsAndBoxes) {
   for (bool boxes : {false, true}) {
