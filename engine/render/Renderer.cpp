@@ -424,20 +424,23 @@ void Renderer::Collect(const Camera& camera) {
   // Then the runs themselves near to far, by their nearest member, so that the floors and walls
   // behind the field are drawn after what covers them; of runs led by one mesh, the later
   // sub-mesh first: it lies over the earlier ones (a tile's face over its body), which then fail
-  // the depth test where it covers them instead of being shaded and painted over. The order
-  // within a run is a total order (sequences differ), so one more sort keeps it without a stable
-  // sort's buffer.
+  // the depth test where it covers them instead of being shaded and painted over. Only the few
+  // runs are sorted; ties keep the order above.
+  runs_.clear();
   for (size_t first = 0; first < opaque_.size();) {
     size_t end = first + 1;
     while (end < opaque_.size() && SameRun(opaque_[first], opaque_[end])) ++end;
-    for (size_t i = first; i < end; ++i) opaque_[i].runDepth = opaque_[first].depth;
+    runs_.push_back({opaque_[first].depth, opaque_[first].subMesh, static_cast<uint32_t>(first), static_cast<uint32_t>(end)});
     first = end;
   }
-  std::sort(opaque_.begin(), opaque_.end(), [&](const Item& a, const Item& b) {
-    if (a.runDepth != b.runDepth) return a.runDepth < b.runDepth;
+  std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) {
+    if (a.depth != b.depth) return a.depth < b.depth;
     if (a.subMesh != b.subMesh) return a.subMesh > b.subMesh;
-    return inRun(a, b);
+    return a.first < b.first;
   });
+  sorted_.clear();
+  for (const Run& run : runs_) sorted_.insert(sorted_.end(), opaque_.begin() + run.first, opaque_.begin() + run.end);
+  opaque_.swap(sorted_);
   std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) {
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
     if (a.depth != b.depth) return a.depth > b.depth;

@@ -73,7 +73,6 @@ class Renderer : public FrameSystem {
     uint8_t shader = 0;
     int sortingOrder = 0;
     float depth = 0.f;
-    float runDepth = 0.f;  // opaque meshes: the depth of the nearest of its run
     uint32_t sequence = 0;
     const void* source = nullptr;
     Material* material = nullptr;
@@ -132,8 +131,16 @@ class Renderer : public FrameSystem {
   Vector3 lightDirection_;
   Color lightColor_;
   Stats stats_;
+  // Opaque meshes drawn as one instanced draw: its nearest member's depth and sub-mesh, its items.
+  struct Run {
+    float depth = 0.f;
+    uint8_t subMesh = 0;
+    uint32_t first = 0, end = 0;
+  };
   // Reused every frame.
   std::vector<Item> opaque_;
+  std::vector<Item> sorted_;
+  std::vector<Run> runs_;
   std::vector<Item> transparent_;
   std::vector<MeshRenderer*> meshRenderers_;
   std::vector<SpriteRenderer*> sprites_;
