@@ -31,6 +31,7 @@
 #include "engine/platform/BrowserWindow.h"
 #include "engine/platform/GameWindow.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/OffscreenContext.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
@@ -221,6 +222,8 @@ int GameApp::RunScript(bool withScreenshot) {
 }
 
 int GameApp::RunHeadless() {
+  // Mesa's driver loads while the content does.
+  if (!options_.screenshot.empty()) engine::OffscreenContext::PrepareShared();
   if (int status = Boot()) return status;
   return RunScript(!options_.screenshot.empty());
 }
@@ -234,6 +237,7 @@ void GameApp::StartRendering() {
 }
 
 int GameApp::RunBench() {
+  if (!options_.headless) engine::OffscreenContext::PrepareShared();
   if (int status = Boot()) return status;
   const float step = engine::Time::kDefaultFixedStep;
   BenchRun bench(*scene_, allocationCounter_);

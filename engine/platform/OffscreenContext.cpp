@@ -5,6 +5,7 @@
 #include <GLES3/gl3.h>
 
 #include <cstring>
+#include <future>
 #include <memory>
 
 #include "engine/render/GpuContext.h"
@@ -46,7 +47,7 @@ void OffscreenContext::Destroy() {
   display_ = context_ = surface_ = nullptr;
 }
 
-bool OffscreenContext::Create(std::string* error) {
+bool OffscreenContext::Create(std::string* error, bool makeCurrent) {
   Destroy();
 #ifdef __EMSCRIPTEN__
   // The page's canvas is the browser build's only surface; its screenshots come from the browser.
@@ -90,7 +91,7 @@ bool OffscreenContext::Create(std::string* error) {
     if (s == EGL_NO_SURFACE) return fail(EglError("eglCreatePbufferSurface"));
     surface_ = s;
   }
-  if (!MakeCurrent()) return fail(EglError("eglMakeCurrent"));
+  if (makeCurrent && !MakeCurrent()) return fail(EglError("eglMakeCurrent"));
   return true;
 #endif
 }
@@ -99,8 +100,9 @@ bool OffscreenContext::MakeCurrent() {
   if (!context_) return false;
   auto dpy = static_cast<EGLDisplay>(display_);
   auto s = surface_ ? static_cast<EGLSurface>(surface_) : EGL_NO_SURFACE;
+  // The bound API is the calling thread's own, and the context may have been made on another.
   if (eglGetCurrentContext() != static_cast<EGLContext>(context_) &&
-      !eglMakeCurrent(dpy, s, s, static_cast<EGLContext>(context_)))
+      (!eglBindAPI(EGL_OPENGL_ES_API) || !eglMakeCurrent(dpy, s, s, static_cast<EGLContext>(context_))))
     return false;
   GpuContext::MadeCurrent(id_);
   return true;
@@ -112,25 +114,49 @@ std::string OffscreenContext::RendererName() const {
   return r ? r : "";
 }
 
-OffscreenContext* OffscreenContext::Shared(std::string* error) {
-  static std::unique_ptr<OffscreenContext> shared;
-  static std::string failure;
-  if (!shared && failure.empty()) {
+namespace {
+struct SharedContext {
+  std::unique_ptr<OffscreenContext> context;
+  std::string failure;
+  std::future<void> preparing;  // a context being made on another thread
+
+  void Make(bool makeCurrent) {
     auto c = std::make_unique<OffscreenContext>();
-    if (c->Create(&failure))
-      shared = std::move(c);
+    if (c->Create(&failure, makeCurrent))
+      context = std::move(c);
     else if (failure.empty())
       failure = "off-screen context unavailable";
   }
-  if (!shared) {
-    if (error) *error = failure;
+};
+
+SharedContext& TheShared() {
+  static SharedContext shared;
+  return shared;
+}
+}  // namespace
+
+void OffscreenContext::PrepareShared() {
+#ifndef __EMSCRIPTEN__
+  SharedContext& s = TheShared();
+  if (s.context || !s.failure.empty() || s.preparing.valid()) return;
+  // Made there but current nowhere: the thread that draws makes it current.
+  s.preparing = std::async(std::launch::async, [&s] { s.Make(false); });
+#endif
+}
+
+OffscreenContext* OffscreenContext::Shared(std::string* error) {
+  SharedContext& s = TheShared();
+  if (s.preparing.valid()) s.preparing.get();
+  if (!s.context && s.failure.empty()) s.Make(true);
+  if (!s.context) {
+    if (error) *error = s.failure;
     return nullptr;
   }
-  if (!shared->MakeCurrent()) {
+  if (!s.context->MakeCurrent()) {
     if (error) *error = "off-screen context could not be made current";
     return nullptr;
   }
-  return shared.get();
+  return s.context.get();
 }
 
 }  // namespace engine

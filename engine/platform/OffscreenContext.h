@@ -13,8 +13,9 @@ class OffscreenContext {
   OffscreenContext(const OffscreenContext&) = delete;
   OffscreenContext& operator=(const OffscreenContext&) = delete;
 
-  // Makes the context and makes it current; false, with the reason in `error`, when EGL cannot.
-  bool Create(std::string* error = nullptr);
+  // Makes the context and, with `makeCurrent`, makes it current; false, with the reason in
+  // `error`, when EGL cannot.
+  bool Create(std::string* error = nullptr, bool makeCurrent = true);
   bool MakeCurrent();
   bool Valid() const { return context_ != nullptr; }
   // The GL renderer's name ("llvmpipe ..."), for logs.
@@ -22,6 +23,9 @@ class OffscreenContext {
 
   // One context for the whole run, made on first use (null, with the reason, when impossible).
   static OffscreenContext* Shared(std::string* error = nullptr);
+  // Starts making the shared context on a thread of its own: loading Mesa's driver is a good part
+  // of a launch, and the content loads meanwhile. Shared() waits for it and makes it current.
+  static void PrepareShared();
 
  private:
   void Destroy();
