@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Scene.h"
 #include "engine/platform/GameWindow.h"
 
 namespace {
@@ -24,6 +25,15 @@ class EnvUnset {
   std::optional<std::string> old_;
 };
 
+// Sets a variable for the test's duration.
+class EnvSet {
+ public:
+  EnvSet(const char* name, const char* value) : unset_(name) { setenv(name, value, 1); }
+
+ private:
+  EnvUnset unset_;
+};
+
 TEST(GameWindow, WithoutADisplayOpenReportsTheHint) {
   EnvUnset display("DISPLAY"), wayland("WAYLAND_DISPLAY"), driver("SDL_VIDEODRIVER");
   engine::GameWindow window;
@@ -31,6 +41,21 @@ TEST(GameWindow, WithoutADisplayOpenReportsTheHint) {
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("No display"), std::string::npos) << r.error;
   EXPECT_NE(r.error.find(engine::GameWindow::kNoDisplayHint), std::string::npos) << r.error;
+  EXPECT_FALSE(window.IsOpen());
+}
+
+// SDL is loaded when the window opens: with its display-less driver the window opens, draws a
+// frame and closes.
+TEST(GameWindow, OpensAndDrawsThroughSdlsOffscreenDriver) {
+  EnvUnset display("DISPLAY"), wayland("WAYLAND_DISPLAY");
+  EnvSet driver("SDL_VIDEODRIVER", "offscreen");
+  engine::Scene scene;
+  engine::GameWindow window;
+  const engine::GameWindow::OpenResult r = window.Open();
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(window.IsOpen());
+  EXPECT_TRUE(window.Iterate(scene));
+  window.Close();
   EXPECT_FALSE(window.IsOpen());
 }
 
