@@ -3,6 +3,8 @@
 #include <stb_truetype.h>
 
 #include <array>
+#include <atomic>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -77,13 +79,15 @@ struct Font::Data {
   float unitsToEm = 0;  // font units to one em
   float ascent = 0.8f, descent = -0.2f, lineGap = 0.f;  // per em
   std::array<float, 128> asciiAdvance{};  // per em
-  // Baked on demand.
-  bool baked = false;
+  std::string name;  // the file's, for the atlas's id
+  // Baked on demand, once for every font sharing the data (a warm-up may bake on another thread).
+  std::once_flag bakeOnce;
+  std::atomic<bool> baked{false};
   std::unordered_map<uint32_t, BakedGlyph> glyphs;
   std::unique_ptr<Texture> atlas;
 };
 
-Font::Font() : data_(std::make_unique<Data>()) {}
+Font::Font() : data_(std::make_shared<Data>()) {}
 Font::~Font() = default;
 
 std::unique_ptr<Font> Font::LoadFile(const std::string& path, std::string* error) {
@@ -113,8 +117,18 @@ std::unique_ptr<Font> Font::LoadFile(const std::string& path, std::string* error
     d.asciiAdvance[c] = adv * d.unitsToEm;
   }
   font->id = path;
+  d.name = path;
   return font;
 }
+
+std::unique_ptr<Font> Font::SharingWith(const Font& font) {
+  std::unique_ptr<Font> alias(new Font());
+  alias->data_ = font.data_;
+  alias->id = font.id;
+  return alias;
+}
+
+bool Font::Loaded() const { return data_->valid; }
 
 Font* Font::LoadDefault(const char* file) {
   std::string error;
@@ -123,6 +137,7 @@ Font* Font::LoadDefault(const char* file) {
     Log::Error("Font {0} unavailable ({1}); text will not show", file, error);
     font.reset(new Font());
     font->id = file;
+    font->data_->name = file;
   }
   return font.release();  // kept for the run
 }
@@ -178,8 +193,14 @@ float Font::MeasureWidth(std::string_view utf8, float pixelSize) const {
 
 void Font::Bake() const {
   Data& d = *data_;
-  if (d.baked) return;
-  d.baked = true;
+  if (d.baked.load(std::memory_order_acquire)) return;
+  std::call_once(d.bakeOnce, [&d] {
+    BakeInto(d);
+    d.baked.store(true, std::memory_order_release);
+  });
+}
+
+void Font::BakeInto(Data& d) {
   if (!d.valid) {
     d.atlas = std::make_unique<Texture>(1, 1, Texture::Format::Alpha8);
     return;
@@ -211,7 +232,7 @@ void Font::Bake() const {
                             first = {};
                           });
   d.atlas->mipmaps = true;
-  d.atlas->id = id + "#atlas";
+  d.atlas->id = d.name + "#atlas";
   for (size_t i = 0; i < codepoints.size(); ++i) {
     const stbtt_packedchar& p = packed[i];
     if (p.x1 <= p.x0 || p.y1 <= p.y0) continue;  // nothing to draw, or it did not fit
@@ -237,6 +258,8 @@ bool Font::GetGlyphQuad(uint32_t codepoint, float pixelSize, GlyphQuad& out) con
   out = {g.x0 * s, g.y0 * s, g.x1 * s, g.y1 * s, g.u0, g.v0, g.u1, g.v1};
   return true;
 }
+
+bool Font::AtlasBaked() const { return data_->baked; }
 
 Texture& Font::Atlas() const {
   Bake();

@@ -34,6 +34,10 @@ class Font : public Asset {
   static Font* Bold();
   // Null, with the reason in `error`, when the file is missing or not a font.
   static std::unique_ptr<Font> LoadFile(const std::string& path, std::string* error = nullptr);
+  // The same font as another asset: one copy of the file and one atlas serve both.
+  static std::unique_ptr<Font> SharingWith(const Font& font);
+  // False for the stand-in of a font that could not be read.
+  bool Loaded() const;
 
   float Ascent(float pixelSize) const;
   float Descent(float pixelSize) const;
@@ -49,6 +53,7 @@ class Font : public Asset {
   bool GetGlyphQuad(uint32_t codepoint, float pixelSize, GlyphQuad& out) const;
   // The baked atlas (white, coverage in alpha); baked on the first call.
   Texture& Atlas() const;
+  bool AtlasBaked() const;
   // The size the atlas is baked at: text far larger than this looks soft.
   static constexpr float kBakeSize = 48.f;
 
@@ -57,7 +62,8 @@ class Font : public Asset {
   Font();
   static Font* LoadDefault(const char* file);
   void Bake() const;
-  std::unique_ptr<Data> data_;
+  static void BakeInto(Data& d);
+  std::shared_ptr<Data> data_;
 };
 
 }  // namespace engine

@@ -48,12 +48,12 @@ void RegisterRenderAssets(AssetDatabase& db) {
   db.RegisterKind("Mesh", &MeshShapes::LoadCombined);
   for (const char* id : MeshShapes::kBuiltInIds)
     if (!db.Find(id)) db.Add(id, std::make_unique<Mesh>(*MeshShapes::BuiltIn(id)));
-  const std::pair<const char*, const char*> fonts[] = {{"font:default", "DejaVuSans.ttf"},
-                                                        {"font:bold", "DejaVuSans-Bold.ttf"}};
-  for (auto [id, file] : fonts) {
+  // The system's fonts that text without a font of its own draws with: one copy each in memory.
+  const std::pair<const char*, Font* (*)()> fonts[] = {{"font:default", &Font::Default}, {"font:bold", &Font::Bold}};
+  for (auto [id, system] : fonts) {
     if (db.Find(id)) continue;
-    std::unique_ptr<Font> f = Font::LoadFile(std::string("/usr/share/fonts/truetype/dejavu/") + file);
-    if (f) db.Add(id, std::move(f));
+    const Font* f = system();
+    if (f->Loaded()) db.Add(id, Font::SharingWith(*f));
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/platform/OffscreenContext.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/DrawWarmup.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
@@ -26,7 +27,8 @@ bool Screenshot::Capture(Scene& scene, int width, int height, Image& out, std::s
   Screen::SetSize(width, height);
   UiSystem* ui = UiSystem::Current();
   if (ui && &ui->GetScene() != &scene) ui = nullptr;
-  if (ui) ui->BuildDrawList();
+  const UiDrawList* drawList = ui ? &ui->BuildDrawList() : nullptr;
+  DrawWarmup::Prepare(scene, drawList);
   Renderer renderer(scene);
   renderer.SetTarget(target.Framebuffer(), width, height);
   renderer.Render();

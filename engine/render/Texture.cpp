@@ -137,17 +137,36 @@ void Texture::EnsurePixels() const {
     return;
   }
   if (sourceFile_.empty() || !pixels_.empty() || decodeFailed_) return;
-  Image image;
   std::string error;
-  if (!Image::Load(sourceFile_, image, &error) || image.Width() != width_ || image.Height() != height_) {
-    Log::Error("Picture {0} could not be decoded: {1}", sourceFile_, error.empty() ? "its size changed" : error);
+  if (!DecodeFile(error)) {
+    Log::Error("Picture {0} could not be decoded: {1}", sourceFile_, error);
     decodeFailed_ = true;
-    return;
+  }
+}
+
+bool Texture::DecodeFile(std::string& error) const {
+  Image image;
+  if (!Image::Load(sourceFile_, image, &error) || image.Width() != width_ || image.Height() != height_) {
+    if (error.empty()) error = "its size changed";
+    return false;
   }
   ++filesDecoded;
   // Turned in place and taken over: a second copy of a large picture would only raise the peak.
   image.FlipVertically();
   pixels_ = std::move(image.Pixels());
+  return true;
+}
+
+bool Texture::NeedsDecoding() const {
+  const bool uploaded = gpuName_ && GpuContext::Live() && gpuGeneration_ == GpuContext::Generation() &&
+                        gpuVersion_ == version_;
+  return !uploaded && !sourceFile_.empty() && pixels_.empty() && !decodeFailed_;
+}
+
+void Texture::DecodeAhead() const {
+  if (sourceFile_.empty() || !pixels_.empty() || decodeFailed_) return;
+  std::string error;
+  DecodeFile(error);
 }
 
 Texture& Texture::White() {

@@ -53,6 +53,11 @@ class Texture : public virtual Asset {
   bool PixelsInMemory() const { return pixels_.capacity() != 0; }
   // How many picture files have been decoded in this run (headless runs decode none).
   static uint64_t FilesDecoded();
+  // Whether the next upload into the current context must decode the picture file first.
+  bool NeedsDecoding() const;
+  // Decodes the picture file now, so that the upload finds its pixels: safe on another thread
+  // while nothing else touches this texture. A failure leaves it to the upload to report.
+  void DecodeAhead() const;
   void MarkChanged() { ++version_; }
 
   Filter filter = Filter::Linear;
@@ -67,6 +72,7 @@ class Texture : public virtual Asset {
   // Decodes the source file when its pixels are not in memory; a failure is logged once and
   // leaves them empty (drawn white).
   void EnsurePixels() const;
+  bool DecodeFile(std::string& error) const;
   void ReleasePixels() const;
   int width_ = 0;
   int height_ = 0;

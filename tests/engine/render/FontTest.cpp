@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/AssetDatabase.h"
 #include "engine/platform/OffscreenContext.h"
+#include "engine/render/RenderClasses.h"
 #include "engine/render/Font.h"
 #include "engine/render/Texture.h"
 
@@ -102,6 +104,21 @@ TEST(Font, UploadedAtlasIsMadeAgainTheSame) {
   ASSERT_EQ(expected.size(), static_cast<size_t>(fresh->Atlas().Width()) * fresh->Atlas().Height());
   EXPECT_TRUE(drawn->Atlas().Pixels() == expected);
   EXPECT_TRUE(drawn->Atlas().PixelsInMemory());
+}
+
+// Content's "font:default" and "font:bold" are the fonts text without a font draws with: one
+// atlas each, however the text names them.
+TEST(Font, ContentFontsShareTheSystemFontsAtlases) {
+  engine::AssetDatabase db{TR_TEST_DIR "/engine/render/data"};
+  engine::RegisterRenderAssets(db);
+  const std::pair<const char*, Font* (*)()> fonts[] = {{"font:default", &Font::Default}, {"font:bold", &Font::Bold}};
+  for (auto [id, system] : fonts) {
+    SCOPED_TRACE(id);
+    const auto* asset = dynamic_cast<const Font*>(db.Find(id));
+    ASSERT_NE(asset, nullptr);
+    EXPECT_EQ(&asset->Atlas(), &system()->Atlas());
+    EXPECT_FLOAT_EQ(asset->Advance('W', 30.f), system()->Advance('W', 30.f));
+  }
 }
 
 }  // namespace
