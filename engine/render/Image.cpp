@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/render/PngWriter.h"
+
 namespace engine {
 
 namespace {
@@ -94,11 +96,15 @@ bool Image::LoadFromMemory(const uint8_t* data, size_t size, Image& out, std::st
 
 bool Image::SavePng(const std::string& path) const {
   if (Empty()) return false;
+#ifdef TR_USE_ZLIB
+  return PngWriter::Write(path, width_, height_, pixels_.data());
+#else
   // Screenshots are written often and read by tools, not shipped: the quickest deflate and one
   // filter (the row above, good for rendered pictures) instead of trying all five per row.
   stbi_write_png_compression_level = 1;
   stbi_write_force_png_filter = 2;
   return stbi_write_png(path.c_str(), width_, height_, 4, pixels_.data(), width_ * 4) != 0;
+#endif
 }
 
 }  // namespace engine

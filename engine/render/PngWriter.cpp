@@ -1,0 +1,125 @@
+#include "engine/render/PngWriter.h"
+
+// Builds with the system's zlib only (the browser build writes no files).
+#ifdef TR_USE_ZLIB
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+constexpr unsigned kMaxBands = 8;
+constexpr int kRowsPerBandAtLeast = 64;  // smaller bands compress worse and gain nothing
+
+// One band's rows, filtered and deflated.
+struct Band {
+  int firstRow = 0, rows = 0;
+  std::vector<uint8_t> deflated;
+  uLong adler = 1;  // of the filtered bytes
+  uLong filteredBytes = 0;
+  bool ok = false;
+};
+
+// Each row as "up" (the difference to the row above; the image's first row as it is): rendered
+// pictures have long runs down their columns. Then the quickest deflate, ended by a sync flush
+// (or the final block in the last band).
+void Encode(Band& band, int width, const uint8_t* pixels, bool last) {
+  const size_t rowBytes = static_cast<size_t>(width) * 4;
+  std::vector<uint8_t> filtered(static_cast<size_t>(band.rows) * (rowBytes + 1));
+  for (int r = 0; r < band.rows; ++r) {
+    const int y = band.firstRow + r;
+    const uint8_t* row = pixels + static_cast<size_t>(y) * rowBytes;
+    uint8_t* out = filtered.data() + static_cast<size_t>(r) * (rowBytes + 1);
+    if (y == 0) {
+      out[0] = 0;
+      std::copy(row, row + rowBytes, out + 1);
+      continue;
+    }
+    const uint8_t* above = row - rowBytes;
+    out[0] = 2;
+    for (size_t i = 0; i < rowBytes; ++i) out[i + 1] = static_cast<uint8_t>(row[i] - above[i]);
+  }
+  band.filteredBytes = static_cast<uLong>(filtered.size());
+  band.adler = adler32(1L, filtered.data(), static_cast<uInt>(filtered.size()));
+  z_stream z{};
+  if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+  band.deflated.resize(deflateBound(&z, band.filteredBytes) + 16);
+  z.next_in = filtered.data();
+  z.avail_in = static_cast<uInt>(filtered.size());
+  z.next_out = band.deflated.data();
+  z.avail_out = static_cast<uInt>(band.deflated.size());
+  const int result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+  band.ok = (last ? result == Z_STREAM_END : result == Z_OK) && z.avail_in == 0;
+  band.deflated.resize(z.total_out);
+  deflateEnd(&z);
+}
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+  const uint8_t b[4] = {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
+                        static_cast<uint8_t>(v)};
+  out.insert(out.end(), b, b + 4);
+}
+
+bool PutChunk(std::FILE* f, const char type[4], const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> head;
+  PutU32(head, static_cast<uint32_t>(data.size()));
+  head.insert(head.end(), type, type + 4);
+  uLong crc = crc32(0L, head.data() + 4, 4);
+  crc = crc32(crc, data.data(), static_cast<uInt>(data.size()));
+  std::vector<uint8_t> tail;
+  PutU32(tail, static_cast<uint32_t>(crc));
+  return std::fwrite(head.data(), 1, head.size(), f) == head.size() &&
+         (data.empty() || std::fwrite(data.data(), 1, data.size(), f) == data.size()) &&
+         std::fwrite(tail.data(), 1, tail.size(), f) == tail.size();
+}
+
+}  // namespace
+
+bool PngWriter::Write(const std::string& path, int width, int height, const uint8_t* pixels) {
+  // A chunk holds at most 2^31 - 1 bytes; no picture of ours comes near.
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384 || !pixels) return false;
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const int count = std::max(1, std::min({static_cast<int>(std::min(cores, kMaxBands)), height / kRowsPerBandAtLeast}));
+  std::vector<Band> bands(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    bands[i].firstRow = static_cast<int>(static_cast<int64_t>(height) * i / count);
+    bands[i].rows = static_cast<int>(static_cast<int64_t>(height) * (i + 1) / count) - bands[i].firstRow;
+  }
+  std::vector<std::thread> threads;
+  threads.reserve(bands.size() - 1);
+  for (size_t i = 1; i < bands.size(); ++i)
+    threads.emplace_back([&, i] { Encode(bands[i], width, pixels, i + 1 == bands.size()); });
+  Encode(bands[0], width, pixels, bands.size() == 1);
+  for (std::thread& t : threads) t.join();
+
+  std::vector<uint8_t> idat = {0x78, 0x01};  // zlib's header for a 32 KB window and the quickest level
+  uLong adler = 1;
+  for (const Band& b : bands) {
+    if (!b.ok) return false;
+    idat.insert(idat.end(), b.deflated.begin(), b.deflated.end());
+    adler = adler32_combine(adler, b.adler, static_cast<z_off_t>(b.filteredBytes));
+  }
+  PutU32(idat, static_cast<uint32_t>(adler));
+  std::vector<uint8_t> header;
+  PutU32(header, static_cast<uint32_t>(width));
+  PutU32(header, static_cast<uint32_t>(height));
+  const uint8_t rest[5] = {8, 6, 0, 0, 0};  // 8 bits a channel, RGBA, deflate, no interlace
+  header.insert(header.end(), rest, rest + 5);
+
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  bool ok = std::fwrite(kSignature, 1, 8, f) == 8 && PutChunk(f, "IHDR", header) && PutChunk(f, "IDAT", idat) &&
+            PutChunk(f, "IEND", {});
+  ok = std::fclose(f) == 0 && ok;
+  return ok;
+}
+
+}  // namespace engine
+
+#endif  // TR_USE_ZLIB
