@@ -144,8 +144,7 @@ void Scene::RefreshSubtree(SceneObject& o, bool parentActive) {
     o.activeInHierarchy_ = now;
     if (live_) {
       if (!now)
-        for (auto& c : o.components_)
-          if (c->routines_ != 0) routines_.StopAll(c.get());
+        for (auto& c : o.components_) routines_.StopAll(c.get());
       // Callbacks may change the component list: walk by index.
       for (size_t i = 0; i < o.components_.size(); ++i) RefreshComponent(*o.components_[i]);
     }

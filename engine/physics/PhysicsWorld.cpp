@@ -399,9 +399,7 @@ void PhysicsWorld::FindContacts() {
         const Entry& b = entries_[i];
         if (i == t || (b.trigger && i < t)) continue;
         const ColliderShape& q = *b.shape;
-        if (q.min.x > p.max.x || p.min.x > q.max.x || q.min.y > p.max.y || p.min.y > q.max.y || q.min.z > p.max.z ||
-            p.min.z > q.max.z)
-          continue;
+        if (!p.BoundsOverlap(q)) continue;
         if (first(t, i))
           pair(a, b);
         else

@@ -138,7 +138,7 @@ SharedContext& TheShared() {
 void OffscreenContext::PrepareShared() {
 #ifndef __EMSCRIPTEN__
   SharedContext& s = TheShared();
-  if (s.context || !s.failure.empty() || s.preparing.valid()) return;
+  if (s.preparing.valid() || s.context || !s.failure.empty()) return;  // the thread writes the last two
   // Made there but current nowhere: the thread that draws makes it current.
   s.preparing = std::async(std::launch::async, [&s] { s.Make(false); });
 #endif

@@ -124,7 +124,6 @@ std::unique_ptr<Font> Font::LoadFile(const std::string& path, std::string* error
 std::unique_ptr<Font> Font::SharingWith(const Font& font) {
   std::unique_ptr<Font> alias(new Font());
   alias->data_ = font.data_;
-  alias->id = font.id;
   return alias;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 namespace engine {
@@ -21,7 +22,7 @@ class GpuContext {
 
  private:
   static inline uint32_t current_ = 0;
-  static inline uint32_t lastId_ = 0;
+  static inline std::atomic<uint32_t> lastId_{0};  // a context may be made on a loading thread
 };
 
 }  // namespace engine

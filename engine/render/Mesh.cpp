@@ -107,7 +107,7 @@ std::vector<uint32_t> Mesh::FlatFirstIndices(std::vector<FlatPart>& flatParts) c
   auto flat = [&](const uint32_t* t) {
     if (t[0] >= n || t[1] >= n || t[2] >= n) return false;
     const Vector3 &a = vertices[t[0]].normal, &b = vertices[t[1]].normal, &c = vertices[t[2]].normal;
-    return a.x == b.x && a.y == b.y && a.z == b.z && a.x == c.x && a.y == c.y && a.z == c.z;
+    return a == b && a == c;
   };
   for (const SubMesh& p : parts) {
     uint32_t at = p.firstIndex, flatEnd = p.firstIndex;

@@ -273,6 +273,7 @@ void Renderer::Render() {
   Color bg = camera ? camera->backgroundColor : Color::Black();
   boundProgram_ = -1;
   hasCamera_ = camera != nullptr;
+  size_t firstTransparent = 0;  // 1 when the backdrop is painted by the clear
   if (camera) {
     const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
     viewProjection_ = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
@@ -285,7 +286,7 @@ void Renderer::Render() {
     }
     Collect(*camera);
     // A backdrop over the whole view costs a pass over every pixel even where the scene hides it.
-    if (BackdropAsClear(bg)) transparent_.erase(transparent_.begin());
+    if (BackdropAsClear(bg)) firstTransparent = 1;
   }
   glClearColor(bg.r, bg.g, bg.b, 1.f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -306,7 +307,7 @@ void Renderer::Render() {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (size_t i = 0; i < transparent_.size();) {
+    for (size_t i = firstTransparent; i < transparent_.size();) {
       const Item& item = transparent_[i];
       if (item.kind == Item::Kind::Mesh) {
         EndBatch();

@@ -122,10 +122,8 @@ UiGraphic* UiHitTree::Hits(Transform& root, const UiSpace& rootSpace, const UiBo
       at = Placed{rootSpace, rootRect, false, {}};
     } else if (const UiRect* r = n.rect) {
       const Placed& up = placed_[n.parent];
-      // Scale2, from the transform at hand.
-      const Vector3& s = n.transform->localScale;
       at.rect = r->RectIn(up.rect);
-      at.space = up.space.Child(r->PivotIn(up.rect), {s.x, s.y});
+      at.space = r->SpaceIn(up.space, up.rect);
       at.clipped = up.clipped;
       at.clip = up.clip;
     } else {

@@ -69,7 +69,11 @@ UiSpace UiRect::CanvasSpace() const {
     parent = p.rootAbove->RootSpace();
     parentRect = p.rootAbove->RootRect();
   }
-  return parent.Child(PivotIn(parentRect), Scale2());
+  return SpaceIn(parent, parentRect);
+}
+
+UiSpace UiRect::SpaceIn(const UiSpace& parentSpace, const UiBounds& parentRect) const {
+  return parentSpace.Child(PivotIn(parentRect), Scale2());
 }
 
 void UiRect::Describe(ClassBuilder<UiRect>& b) {

@@ -50,6 +50,8 @@ class UiRect : public Component {
             aMin.y + (aMax.y - aMin.y) * pivot.y + anchoredPosition.y};
   }
   Vector2 Scale2() const;
+  // The space of this element's own units inside its parent's space and rectangle.
+  UiSpace SpaceIn(const UiSpace& parentSpace, const UiBounds& parentRect) const;
 
   // The rectangle the element is placed in (see above); empty outside any canvas.
   UiBounds ParentRect() const;

@@ -52,7 +52,7 @@ void Walk(Transform& t, const UiSpace& parentSpace, const UiBounds& parentRect, 
   UiBounds rect = parentRect;
   if (r) {
     rect = r->RectIn(parentRect);
-    space = parentSpace.Child(r->PivotIn(parentRect), r->Scale2());
+    space = r->SpaceIn(parentSpace, parentRect);
   }
   visit(o, space, rect, state);
   if (m && m->IsActiveAndEnabled()) {
