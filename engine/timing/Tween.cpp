@@ -33,7 +33,7 @@ Tween& Tween::WithEase(EaseCurve curve) {
 Tween& Tween::WithDelay(float seconds) {
   if (TweenManager* m = Manager())
     if (auto s = m->Find(id_); s && s.entry->state == TweenManager::State::Waiting)
-      s.entry->delay = std::isfinite(seconds) && seconds > 0.f ? seconds : 0.f;
+      s.extras->delay = std::isfinite(seconds) && seconds > 0.f ? seconds : 0.f;
   return *this;
 }
 
@@ -41,9 +41,9 @@ Tween& Tween::WithLoops(int count, LoopType type) {
   if (TweenManager* m = Manager())
     if (auto s = m->Find(id_)) {
       TweenManager::Entry& e = *s.entry;
-      e.loops = count < 0 ? -1 : (count == 0 ? 1 : count);
+      s.extras->loops = count < 0 ? -1 : (count == 0 ? 1 : count);
       e.loopType = type;
-      if (e.loops < 0) e.loopsDone &= 1;  // endless loops keep only the direction
+      if (s.extras->loops < 0) e.loopsDone &= 1;  // endless loops keep only the direction
     }
   return *this;
 }

@@ -84,7 +84,7 @@ inline bool TweenManager::Call(const Entry& e, const Extras& x, const char* call
     f();
     return true;
   } catch (...) {
-    ReportTweenFault(e.hasTarget && !e.life.expired(), x.component, x.object, callback, std::current_exception());
+    ReportTweenFault(e.hasTarget && !x.life.expired(), x.component, x.object, callback, std::current_exception());
     return false;
   }
 }
@@ -95,19 +95,19 @@ Tween TweenManager::Add(const TweenTarget& target, Transform* transform, Propert
                         const float* end, int components, float duration) {
   if (target.IsGone()) return Tween();  // nothing left to tween
   Entry e;
-  e.id = nextId_++;
-  e.life = target.Token();
-  e.key = target.Key();
+  Extras x;
+  x.id = nextId_++;
+  x.life = target.Token();
+  x.key = target.Key();
   e.hasTarget = target.HasTarget();
   e.transform = transform;
   e.property = property;
   for (int i = 0; i < components && i < 4; ++i) e.to[i] = end[i];
   e.duration = Seconds(duration);
-  Extras x;
   x.access = std::move(access);
   x.component = target.GetComponent();
   x.object = target.GetObject();
-  uint64_t id = e.id;
+  uint64_t id = x.id;
   if (busy_ > 0) {
     pendingEntries_.push_back(std::move(e));
     pendingExtras_.push_back(std::move(x));
@@ -182,15 +182,15 @@ TweenManager::Slot TweenManager::Find(uint64_t id) {
   if (id == 0) return {};
   // Ids only grow, compaction keeps the order, and pending tweens are newer than listed ones:
   // both lists are sorted by id.
-  auto byId = [](const Entry& e, uint64_t v) { return e.id < v; };
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), id, byId);
-  if (it != entries_.end() && it->id == id) {
-    size_t i = static_cast<size_t>(it - entries_.begin());
+  auto byId = [](const Extras& x, uint64_t v) { return x.id < v; };
+  auto it = std::lower_bound(extras_.begin(), extras_.end(), id, byId);
+  if (it != extras_.end() && it->id == id) {
+    size_t i = static_cast<size_t>(it - extras_.begin());
     return {&entries_[i], &extras_[i]};
   }
-  auto pt = std::lower_bound(pendingEntries_.begin(), pendingEntries_.end(), id, byId);
-  if (pt != pendingEntries_.end() && pt->id == id) {
-    size_t i = static_cast<size_t>(pt - pendingEntries_.begin());
+  auto pt = std::lower_bound(pendingExtras_.begin(), pendingExtras_.end(), id, byId);
+  if (pt != pendingExtras_.end() && pt->id == id) {
+    size_t i = static_cast<size_t>(pt - pendingExtras_.begin());
     return {&pendingEntries_[i], &pendingExtras_[i]};
   }
   return {};
@@ -198,17 +198,17 @@ TweenManager::Slot TweenManager::Find(uint64_t id) {
 
 bool TweenManager::IsActive(uint64_t id) {
   Slot s = Find(id);
-  return s && s.entry->state != State::Dead && !(s.entry->hasTarget && s.entry->life.expired());
+  return s && s.entry->state != State::Dead && !(s.entry->hasTarget && s.extras->life.expired());
 }
 
 size_t TweenManager::ActiveCount() const {
-  auto count = [](const auto& list) {
+  auto count = [](const auto& entries, const auto& extras) {
     size_t n = 0;
-    for (const Entry& e : list)
-      if (e.state != State::Dead && !(e.hasTarget && e.life.expired())) ++n;
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].state != State::Dead && !(entries[i].hasTarget && extras[i].life.expired())) ++n;
     return n;
   };
-  return count(entries_) + count(pendingEntries_);
+  return count(entries_, extras_) + count(pendingEntries_, pendingExtras_);
 }
 
 // ---- killing ---------------------------------------------------------------------------------
@@ -236,7 +236,7 @@ void TweenManager::KillOne(uint64_t id, bool complete) {
   }
   bool wasWaiting = e.state == State::Waiting;
   Drop(e);
-  if (!complete || (e.hasTarget && e.life.expired())) return;
+  if (!complete || (e.hasTarget && x.life.expired())) return;
   e.completing = true;
   // Game code runs from here on; the lists hold still until EndBusy (e and x stay valid).
   BeginBusy();
@@ -254,13 +254,13 @@ int TweenManager::Kill(const TweenTarget& target, bool complete) {
   // Tweens made by OnComplete callbacks during this are spared: only what was there is looked at.
   const size_t listed = entries_.size();
   const size_t pending = pendingEntries_.size();
-  auto killAt = [&](Entry& e) {
-    if (e.state == State::Dead || e.key != target.Key() || !e.hasTarget || e.life.expired()) return;
+  auto killAt = [&](const Entry& e, const Extras& x) {
+    if (e.state == State::Dead || x.key != target.Key() || !e.hasTarget || x.life.expired()) return;
     ++killed;
-    KillOne(e.id, complete);
+    KillOne(x.id, complete);
   };
-  for (size_t i = 0; i < listed; ++i) killAt(entries_[i]);
-  for (size_t i = 0; i < pending; ++i) killAt(pendingEntries_[i]);
+  for (size_t i = 0; i < listed; ++i) killAt(entries_[i], extras_[i]);
+  for (size_t i = 0; i < pending; ++i) killAt(pendingEntries_[i], pendingExtras_[i]);
   EndBusy();
   return killed;
 }
@@ -323,18 +323,30 @@ void TweenManager::Compact() {
 
 // ---- stepping --------------------------------------------------------------------------------
 
-// Inline: these are most of a step.
-[[gnu::always_inline]] inline bool TweenManager::Write(Entry& e, Extras& x, const float* v) {
+// Out of line: a vector or colour tween calls through its setter anyway, and Write's common cases
+// (transforms, floats) stay free of building that call.
+bool TweenManager::WriteThroughSetter(Entry& e, Extras& x, const float* v) {
   auto write = [&](auto typeTag) {
     using T = decltype(typeTag);
     return Call(e, x, "tween setter", [&] { std::get<Access<T>>(x.access).set(Unpack<T>(v)); });
   };
-  Transform* t = e.transform;
   switch (e.property) {
-    case Property::Float: return write(0.f);
     case Property::Vector2: return write(engine::Vector2{});
     case Property::Vector3: return write(engine::Vector3{});
     case Property::Color: return write(engine::Color{});
+    default: return write(0.f);
+  }
+}
+
+// Inline: these are most of a step.
+[[gnu::always_inline]] inline bool TweenManager::Write(Entry& e, Extras& x, const float* v) {
+  Transform* t = e.transform;
+  switch (e.property) {
+    case Property::Float:
+      return Call(e, x, "tween setter", [&] { std::get<Access<float>>(x.access).set(v[0]); });
+    case Property::Vector2:
+    case Property::Vector3:
+    case Property::Color: return WriteThroughSetter(e, x, v);
     case Property::Position:
       // A root's world position is its local one: spares the call in the common case.
       if (t->Parent())
@@ -396,7 +408,7 @@ void TweenManager::Step(float deltaTime) {
   for (size_t i = 0; i < n; ++i) {
     Entry& e = entries_[i];
     if (e.state == State::Dead) continue;
-    if (e.hasTarget && (lookAll || Lifetime::Endings() != endings) && e.life.expired()) {
+    if (e.hasTarget && (lookAll || Lifetime::Endings() != endings) && extras_[i].life.expired()) {
       Drop(e);  // died with its target
       continue;
     }
@@ -424,8 +436,8 @@ void TweenManager::Step(float deltaTime) {
 
 void TweenManager::Advance(Entry& e, Extras& x) {
   if (e.state == State::Waiting) {
-    if (e.time + Time::kWaitSlack < e.delay) return;
-    e.time = std::max(0.0, e.time - e.delay);
+    if (e.time + Time::kWaitSlack < x.delay) return;
+    e.time = std::max(0.0, e.time - x.delay);
     if (!ReadStart(e, x)) {
       Drop(e);
       return;
@@ -437,7 +449,7 @@ void TweenManager::Advance(Entry& e, Extras& x) {
   const bool yoyo = e.loopType == LoopType::Yoyo;
   bool ok;
   if (e.duration <= 0.f) {
-    if (e.loops >= 0) {
+    if (x.loops >= 0) {
       e.completing = true;
       MarkDead(e);
       ok = WriteFinal(e, x);
@@ -450,12 +462,12 @@ void TweenManager::Advance(Entry& e, Extras& x) {
   } else {
     if (e.time + Time::kWaitSlack >= e.duration) {
       const double passed = std::floor((e.time + Time::kWaitSlack) / e.duration);
-      if (e.loops >= 0 && passed >= static_cast<double>(e.loops - e.loopsDone)) {
+      if (x.loops >= 0 && passed >= static_cast<double>(x.loops - e.loopsDone)) {
         e.completing = true;
         MarkDead(e);
       } else {
         e.time = std::max(0.0, e.time - passed * e.duration);
-        if (e.loops >= 0)
+        if (x.loops >= 0)
           e.loopsDone += static_cast<int>(passed);  // fewer than the plays left: fits
         else
           e.loopsDone = (e.loopsDone + static_cast<int>(std::fmod(passed, 2.0))) & 1;
@@ -508,7 +520,7 @@ bool TweenManager::ReadStart(Entry& e, Extras& x) {
 
 bool TweenManager::WriteFinal(Entry& e, Extras& x) {
   // The end of its last play: the start value after an even number of back-and-forth plays.
-  const int lastPlay = e.loops >= 0 ? e.loops - 1 : e.loopsDone;
+  const int lastPlay = x.loops >= 0 ? x.loops - 1 : e.loopsDone;
   const bool endsAtStart = e.loopType == LoopType::Yoyo && (lastPlay & 1);
   return Write(e, x, endsAtStart ? e.from : e.to);
 }

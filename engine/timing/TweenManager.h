@@ -30,8 +30,8 @@ class Transform;
 // custom eases run inside the engine's dispatch boundary: a fault is logged and the frame goes on;
 // a faulting getter, setter or ease also ends its tween.
 //
-// Storage: the per-step state of every tween lies in one contiguous list, its functions in a
-// parallel one that a step only reads for tweens that have them. Ended tweens are compacted away
+// Storage: the per-step state of every tween lies in one contiguous list, a cache line each; its
+// functions and what only its start and end read lie in a parallel one. Ended tweens are compacted away
 // after a step, in place, once they are a quarter of the list; a step allocates nothing.
 class TweenManager : public Lifetime {
  public:
@@ -88,18 +88,13 @@ class TweenManager : public Lifetime {
 
   enum class State : uint8_t { Waiting, Running, Dead };
 
-  // What every step reads.
+  // What every step reads: one cache line a tween.
   struct Entry {
-    uint64_t id = 0;
-    std::weak_ptr<char> life;
-    const void* key = nullptr;  // the target's token, for killing by target
     Transform* transform = nullptr;
     float from[4] = {};
     float to[4] = {};
     double time = 0.0;  // seconds: since creation while waiting, then into the current play
-    float delay = 0.f;
     float duration = 0.f;
-    int loops = 1;      // plays in all; negative: endless
     int loopsDone = 0;  // for endless loops only its parity is kept
     Property property = Property::Float;
     State state = State::Waiting;
@@ -110,9 +105,15 @@ class TweenManager : public Lifetime {
     bool hasUpdate = false;
     bool completing = false;  // ended by reaching its end; OnComplete still to run
   };
-  // What only some tweens need.
+  static_assert(sizeof(Entry) <= 64, "a tween's per-step state stays within one cache line");
+  // What a step reads only at a tween's start and end, when a target has gone, or never.
   struct Extras {
-    AnyAccess access;
+    AnyAccess access;  // first: a setter tween's every step reads it
+    uint64_t id = 0;
+    std::weak_ptr<char> life;
+    const void* key = nullptr;  // the target's token, for killing by target
+    float delay = 0.f;
+    int loops = 1;  // plays in all; negative: endless
     EaseCurve curve;
     std::function<void()> onUpdate;
     std::function<void()> onComplete;
@@ -133,6 +134,7 @@ class TweenManager : public Lifetime {
   void Advance(Entry& e, Extras& x);  // the step's rarer cases (its time already advanced)
   bool ReadStart(Entry& e, Extras& x);
   bool Write(Entry& e, Extras& x, const float* value);
+  bool WriteThroughSetter(Entry& e, Extras& x, const float* value);
   bool WriteAt(Entry& e, Extras& x, float progress);
   bool WriteFinal(Entry& e, Extras& x);
   void RunUpdate(Entry& e, Extras& x);
