@@ -12,6 +12,7 @@ namespace engine {
 namespace {
 
 struct StorageState {
+  std::filesystem::path directory;
   bool opened = false;
   bool loaded = false;
   bool persistent = true;
@@ -77,18 +78,33 @@ EM_JS(void, tr_storage_sync, (), {
   if (Module.storageSync) Module.storageSync.request();
 });
 
+// A copy under way finishes; none starts after this.
+EM_JS(void, tr_storage_unmount, (const char* dir), {
+  Module.storageSync = null;
+  try { FS.unmount(UTF8ToString(dir)); } catch (e) {}
+});
+
 #endif
 
 void BrowserStorage::Open(const std::filesystem::path& dataDirectory) {
   StorageState& s = State();
   if (s.opened) return;
   s.opened = true;
+  s.directory = dataDirectory;
 #ifdef __EMSCRIPTEN__
   tr_storage_mount(dataDirectory.string().c_str());
 #else
   (void)dataDirectory;
   s.loaded = true;
 #endif
+}
+
+void BrowserStorage::Close() {
+  StorageState& s = State();
+#ifdef __EMSCRIPTEN__
+  if (s.opened) tr_storage_unmount(s.directory.string().c_str());
+#endif
+  s = StorageState{};
 }
 
 bool BrowserStorage::Loaded() { return State().loaded; }

@@ -17,6 +17,8 @@ namespace engine {
 class BrowserStorage {
  public:
   static void Open(const std::filesystem::path& dataDirectory);
+  // Lets the storage go: the next Open starts afresh, and says a refusal again.
+  static void Close();
   static bool Loaded();
   // False once the browser refused to keep the files.
   static bool Persistent();

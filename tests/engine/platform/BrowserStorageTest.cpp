@@ -10,9 +10,16 @@ using engine::BrowserStorage;
 
 namespace {
 
+// Each test opens the storage afresh: what one was told is not another's.
+class BrowserStorageTest : public testing::Test {
+ protected:
+  void SetUp() override { BrowserStorage::Close(); }
+  void TearDown() override { BrowserStorage::Close(); }
+};
+
 // A browser that refuses persistent storage, first at start and again at later writes: the
 // player is told once, the game goes on.
-TEST(BrowserStorage, ARefusalIsSaidOnceAndTheGamePlaysOn) {
+TEST_F(BrowserStorageTest, ARefusalIsSaidOnceAndTheGamePlaysOn) {
   engine::LogCapture log;
   BrowserStorage::Open("/nowhere");
   EXPECT_TRUE(BrowserStorage::Loaded());
@@ -26,7 +33,7 @@ TEST(BrowserStorage, ARefusalIsSaidOnceAndTheGamePlaysOn) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "denied permission"));
 }
 
-TEST(BrowserStorage, AFailedCopyLaterIsSaidOnceToo) {
+TEST_F(BrowserStorageTest, AFailedCopyLaterIsSaidOnceToo) {
   engine::LogCapture log;
   BrowserStorage::Open("/nowhere");
   BrowserStorage::SyncFailed("QuotaExceededError");

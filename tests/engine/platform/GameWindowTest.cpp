@@ -52,6 +52,11 @@ TEST(GameWindow, OpensAndDrawsThroughSdlsOffscreenDriver) {
   engine::Scene scene;
   engine::GameWindow window;
   const engine::GameWindow::OpenResult r = window.Open();
+  // Where SDL's off-screen driver finds no EGL (or was built without it) there is nothing to draw
+  // with: SDL says so in its own words. Any other failure is ours.
+  const bool noEgl = r.error.find("EGL") != std::string::npos ||
+                     r.error.find("not available in current SDL video driver") != std::string::npos;
+  if (!r.ok && noEgl) GTEST_SKIP() << "SDL's off-screen driver has no EGL here: " << r.error;
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_TRUE(window.IsOpen());
   EXPECT_TRUE(window.Iterate(scene));
