@@ -33,6 +33,8 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/OffscreenContext.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/DrawWarmup.h"
+#include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/storage/DataDirectory.h"
@@ -61,9 +63,14 @@ GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
 GameApp::~GameApp() {
   // Systems go before the scene they serve; the scene before the assets its objects point at.
   renderer_.reset();
+  warmup_.reset();
   ui_.reset();
   scene_.reset();
   assets_.reset();
+  EndRun();
+}
+
+void GameApp::EndRun() {
   // Everything handed to the writer is on disk before the run ends.
   engine::StorageWriter::Shared().Flush();
   RemoveTemporaryData();
@@ -222,13 +229,21 @@ int GameApp::RunScript(bool withScreenshot) {
 }
 
 int GameApp::RunHeadless() {
-  // Mesa's driver loads while the content does.
-  if (!options_.screenshot.empty()) engine::OffscreenContext::PrepareShared();
+  if (!options_.screenshot.empty()) {
+    // Mesa's driver loads, and the shaders and the frame's target are made, while the content
+    // loads; so are the fonts' atlases.
+    const int width = engine::Screen::Width(), height = engine::Screen::Height();
+    engine::OffscreenContext::PrepareShared([width, height] { engine::Screenshot::Prepare(width, height); });
+    engine::Font::BakeDefaultsAhead();
+  }
   if (int status = Boot()) return status;
   return RunScript(!options_.screenshot.empty());
 }
 
 void GameApp::StartRendering() {
+  // The first frame's pictures and fonts are made ready side by side just before it is drawn.
+  warmup_ = std::make_unique<engine::DrawWarmup>(*scene_);
+  scene_->AddSystem(warmup_.get());
   renderer_ = std::make_unique<engine::Renderer>(*scene_);
   scene_->AddSystem(renderer_.get());
   std::string keys;
@@ -269,6 +284,7 @@ int GameApp::RunBench() {
 
 #ifndef __EMSCRIPTEN__
 int GameApp::RunWindow() {
+  engine::Font::BakeDefaultsAhead();  // while the window and its driver open
   engine::GameWindow window;
   engine::GameWindow::OpenResult opened = window.Open();
   if (!opened.ok) {

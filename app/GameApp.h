@@ -12,6 +12,7 @@ class Scene;
 class PhysicsWorld;
 class UiSystem;
 class Renderer;
+class DrawWarmup;
 class BrowserWindow;
 }  // namespace engine
 
@@ -27,6 +28,9 @@ class GameApp {
   explicit GameApp(AppOptions options);
   ~GameApp();
   int Run();
+  // What must happen before the process ends: the saves on disk, the run's temporary data gone.
+  // The destructor does it too; main calls it when it ends the process without freeing.
+  void EndRun();
   // For --bench: what counts the process's allocations (the game binary's main gives it).
   using AllocationCounter = uint64_t (*)();  // as BenchRun takes it
   void SetAllocationCounter(AllocationCounter counter) { allocationCounter_ = counter; }
@@ -56,6 +60,7 @@ class GameApp {
   std::unique_ptr<engine::AssetDatabase> assets_;
   std::unique_ptr<engine::Scene> scene_;
   std::unique_ptr<engine::UiSystem> ui_;
+  std::unique_ptr<engine::DrawWarmup> warmup_;
   std::unique_ptr<engine::Renderer> renderer_;
   std::unique_ptr<engine::BrowserWindow> browser_;
   bool booted_ = false;

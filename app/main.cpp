@@ -1,3 +1,6 @@
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #include <vector>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -26,5 +29,16 @@ int main(int argc, char** argv) {
 #ifdef TR_COUNT_ALLOCATIONS
   game.SetAllocationCounter(&app::AllocationCount);
 #endif
-  return game.Run();
+  const int status = game.Run();
+#if !defined(__EMSCRIPTEN__) && !defined(__SANITIZE_ADDRESS__)
+  // The process ends here: once the saves are written and the temporary data is gone, freeing the
+  // scene, the assets and Mesa's driver piece by piece would only delay the end, which frees it
+  // all at once. (The sanitizer build goes the long way, so that its leak check sees everything.)
+  game.EndRun();
+  std::cout.flush();
+  std::fflush(nullptr);
+  std::_Exit(status);
+#else
+  return status;
+#endif
 }

@@ -108,6 +108,12 @@ bool OffscreenContext::MakeCurrent() {
   return true;
 }
 
+void OffscreenContext::ReleaseCurrent() {
+  if (!context_ || eglGetCurrentContext() != static_cast<EGLContext>(context_)) return;
+  eglMakeCurrent(static_cast<EGLDisplay>(display_), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  GpuContext::Released();
+}
+
 std::string OffscreenContext::RendererName() const {
   if (!context_ || eglGetCurrentContext() != static_cast<EGLContext>(context_)) return "";
   const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -135,12 +141,19 @@ SharedContext& TheShared() {
 }
 }  // namespace
 
-void OffscreenContext::PrepareShared() {
+void OffscreenContext::PrepareShared(std::function<void()> then) {
 #ifndef __EMSCRIPTEN__
   SharedContext& s = TheShared();
   if (s.preparing.valid() || s.context || !s.failure.empty()) return;  // the thread writes the last two
-  // Made there but current nowhere: the thread that draws makes it current.
-  s.preparing = std::async(std::launch::async, [&s] { s.Make(false); });
+  // Made there and left current nowhere: the thread that draws makes it current.
+  s.preparing = std::async(std::launch::async, [&s, then = std::move(then)] {
+    s.Make(false);
+    if (!s.context || !then || !s.context->MakeCurrent()) return;
+    then();
+    s.context->ReleaseCurrent();
+  });
+#else
+  (void)then;
 #endif
 }
 

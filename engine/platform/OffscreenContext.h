@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -17,6 +18,8 @@ class OffscreenContext {
   // `error`, when EGL cannot.
   bool Create(std::string* error = nullptr, bool makeCurrent = true);
   bool MakeCurrent();
+  // Current on no thread again (until the next MakeCurrent).
+  void ReleaseCurrent();
   bool Valid() const { return context_ != nullptr; }
   // The GL renderer's name ("llvmpipe ..."), for logs.
   std::string RendererName() const;
@@ -24,8 +27,10 @@ class OffscreenContext {
   // One context for the whole run, made on first use (null, with the reason, when impossible).
   static OffscreenContext* Shared(std::string* error = nullptr);
   // Starts making the shared context on a thread of its own: loading Mesa's driver is a good part
-  // of a launch, and the content loads meanwhile. Shared() waits for it and makes it current.
-  static void PrepareShared();
+  // of a launch, and the content loads meanwhile. `then`, when given, runs there next with the
+  // context current (to build shaders and targets ahead), which is released again afterwards.
+  // Shared() waits for all of it and makes the context current on its caller's thread.
+  static void PrepareShared(std::function<void()> then = {});
 
  private:
   void Destroy();

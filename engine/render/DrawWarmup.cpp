@@ -1,18 +1,19 @@
 #include "engine/render/DrawWarmup.h"
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 #include <vector>
 
 #include "engine/render/Font.h"
+#include "engine/render/GpuContext.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParallelJobs.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -25,6 +26,14 @@ void KeepDistinct(std::vector<T>& v) {
   v.erase(std::unique(v.begin(), v.end()), v.end());
 }
 }  // namespace
+
+void DrawWarmup::RenderPhase() {
+  if (done_ || !GpuContext::Live()) return;
+  done_ = true;
+  // The list the renderer draws in this frame: built once a frame, so it is built here for both.
+  UiSystem* ui = UiSystem::Current();
+  Prepare(scene_, ui && &ui->GetScene() == &scene_ ? &ui->DrawList() : nullptr);
+}
 
 void DrawWarmup::Prepare(const Scene& scene, const UiDrawList* ui) {
   std::vector<const Texture*> pictures;
@@ -57,22 +66,12 @@ void DrawWarmup::Prepare(const Scene& scene, const UiDrawList* ui) {
   // Fonts first: baking an atlas takes longer than decoding any picture of ours.
   const size_t jobs = fonts.size() + pictures.size();
   if (jobs < 2) return;  // nothing to gain over drawing as usual
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < jobs;) {
-      if (i < fonts.size())
-        fonts[i]->Atlas();
-      else
-        pictures[i - fonts.size()]->DecodeAhead();
-    }
-  };
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const size_t helpers = std::min<size_t>({jobs, cores, kMaxThreads}) - 1;
-  std::vector<std::thread> threads;
-  threads.reserve(helpers);
-  for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
-  work();
-  for (std::thread& t : threads) t.join();
+  ParallelJobs::Run(jobs, kMaxThreads, [&](size_t i) {
+    if (i < fonts.size())
+      fonts[i]->Atlas();
+    else
+      pictures[i - fonts.size()]->DecodeAhead();
+  });
 }
 
 }  // namespace engine

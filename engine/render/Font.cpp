@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <future>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -149,6 +150,15 @@ Font* Font::Default() {
 Font* Font::Bold() {
   static Font* font = LoadDefault("DejaVuSans-Bold.ttf");
   return font;
+}
+
+void Font::BakeDefaultsAhead() {
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+  static std::vector<std::future<void>> baking;  // waited for at exit should a bake still run
+  if (!baking.empty()) return;
+  for (const Font* font : {Default(), Bold()})  // loaded here: a missing file is said on this thread
+    baking.push_back(std::async(std::launch::async, [font] { font->Bake(); }));
+#endif
 }
 
 float Font::Ascent(float pixelSize) const { return data_->ascent * pixelSize; }

@@ -32,6 +32,10 @@ class Font : public Asset {
   // stand-in metrics that draws nothing.
   static Font* Default();
   static Font* Bold();
+  // Loads both and starts baking their atlases on threads of their own, for a launch that is about
+  // to draw: they are ready by its first frame instead of holding it up (text waits for its font
+  // while it bakes). Does nothing where there are no threads.
+  static void BakeDefaultsAhead();
   // Null, with the reason in `error`, when the file is missing or not a font.
   static std::unique_ptr<Font> LoadFile(const std::string& path, std::string* error = nullptr);
   // The same font as another asset: one copy of the file and one atlas serve both.

@@ -4,11 +4,13 @@
 
 namespace engine {
 
-// Which GL context is current, if any. Every context gets an id of its own (never reused);
-// meshes, textures and the renderer's GL objects upload themselves lazily and remember the id
-// they uploaded into, so a name from another context, or from one that has gone, is neither used
-// nor deleted. Assets thereby outlive windows and off-screen contexts, and headless runs without
-// any context never touch GL.
+// Which GL context is current on the calling thread, if any: as in EGL, each thread has its own
+// (the off-screen context is made, and its shaders built, on a loading thread, then drawn with on
+// the main one). Every context gets an id of its own (never reused); meshes, textures and the
+// renderer's GL objects upload themselves lazily and remember the id they uploaded into, so a
+// name from another context, or from one that has gone, is neither used nor deleted. Assets
+// thereby outlive windows and off-screen contexts, and headless runs without any context never
+// touch GL.
 class GpuContext {
  public:
   static bool Live() { return current_ != 0; }
@@ -21,7 +23,7 @@ class GpuContext {
   static void Released() { current_ = 0; }
 
  private:
-  static inline uint32_t current_ = 0;
+  static inline thread_local uint32_t current_ = 0;
   static inline std::atomic<uint32_t> lastId_{0};  // a context may be made on a loading thread
 };
 

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/render/ParallelJobs.h"
+
 namespace engine {
 
 namespace {
@@ -90,12 +92,8 @@ bool PngWriter::Write(const std::string& path, int width, int height, const uint
     bands[i].firstRow = static_cast<int>(static_cast<int64_t>(height) * i / count);
     bands[i].rows = static_cast<int>(static_cast<int64_t>(height) * (i + 1) / count) - bands[i].firstRow;
   }
-  std::vector<std::thread> threads;
-  threads.reserve(bands.size() - 1);
-  for (size_t i = 1; i < bands.size(); ++i)
-    threads.emplace_back([&, i] { Encode(bands[i], width, pixels, i + 1 == bands.size()); });
-  Encode(bands[0], width, pixels, bands.size() == 1);
-  for (std::thread& t : threads) t.join();
+  ParallelJobs::Run(bands.size(), kMaxBands,
+                    [&](size_t i) { Encode(bands[i], width, pixels, i + 1 == bands.size()); });
 
   std::vector<uint8_t> idat = {0x78, 0x01};  // zlib's header for a 32 KB window and the quickest level
   uLong adler = 1;

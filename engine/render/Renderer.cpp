@@ -252,6 +252,8 @@ const ShaderProgram* Renderer::Program(int index) {
   return p;
 }
 
+void Renderer::BuildUiProgram() { ProgramCache::Get().Program(ProgramCache::kBatch); }
+
 bool Renderer::EnsurePrograms() {
   batchProgram_ = Program(ProgramCache::kBatch);
   return batchProgram_ != nullptr;

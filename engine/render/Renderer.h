@@ -65,6 +65,11 @@ class Renderer : public FrameSystem {
   const Stats& LastStats() const { return stats_; }
   // False after the shaders failed to build (logged once); nothing is drawn then.
   bool Usable() const { return !failed_; }
+  // Builds the shared shader program of the UI and sprites in the current context now, ahead of
+  // the first frame (a launch does it on the context's own thread while the content loads): the
+  // first build of a context starts its shader compiler, the longest part. The meshes' programs
+  // are built when first drawn with, as before. A failure is left for the first frame to report.
+  static void BuildUiProgram();
 
  private:
   struct Item {

@@ -12,29 +12,50 @@
 
 namespace engine {
 
+namespace {
+RenderTarget& Target() {
+  static RenderTarget target;
+  return target;
+}
+}  // namespace
+
+void Screenshot::Prepare(int width, int height) {
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return;
+  Target().Resize(width, height);
+  Renderer::BuildUiProgram();
+}
+
 bool Screenshot::Capture(Scene& scene, int width, int height, Image& out, std::string* error) {
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
     if (error) *error = "screenshot size out of range";
-    return false;
-  }
-  if (!OffscreenContext::Shared(error)) return false;
-  static RenderTarget target;
-  if (!target.Resize(width, height)) {
-    if (error) *error = "the off-screen framebuffer could not be made";
     return false;
   }
   const int oldW = Screen::Width(), oldH = Screen::Height();
   Screen::SetSize(width, height);
   UiSystem* ui = UiSystem::Current();
   if (ui && &ui->GetScene() != &scene) ui = nullptr;
+  auto restore = [&] {
+    Screen::SetSize(oldW, oldH);
+    if (ui) ui->BuildDrawList();
+  };
+  // Pictures and fonts need no GL: at launch they are made ready while Mesa still loads.
   const UiDrawList* drawList = ui ? &ui->BuildDrawList() : nullptr;
   DrawWarmup::Prepare(scene, drawList);
+  if (!OffscreenContext::Shared(error)) {
+    restore();
+    return false;
+  }
+  RenderTarget& target = Target();
+  if (!target.Resize(width, height)) {
+    if (error) *error = "the off-screen framebuffer could not be made";
+    restore();
+    return false;
+  }
   Renderer renderer(scene);
   renderer.SetTarget(target.Framebuffer(), width, height);
   renderer.Render();
   const bool ok = renderer.Usable() && target.Read(out);
-  Screen::SetSize(oldW, oldH);
-  if (ui) ui->BuildDrawList();
+  restore();
   if (!ok && error) *error = renderer.Usable() ? "the picture could not be read back" : "the renderer's shaders failed";
   return ok;
 }

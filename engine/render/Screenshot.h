@@ -14,6 +14,9 @@ class Screenshot {
  public:
   // False, with the reason in `error`, when no off-screen context can be had.
   static bool Capture(Scene& scene, int width, int height, Image& out, std::string* error = nullptr);
+  // With the off-screen context current: makes what a first capture of that size draws with (its
+  // target, the renderer's shaders) ahead of it, on whichever thread has the context.
+  static void Prepare(int width, int height);
   // The same, written as a PNG file.
   static bool Save(Scene& scene, const std::string& file, int width = 720, int height = 1280,
                    std::string* error = nullptr);

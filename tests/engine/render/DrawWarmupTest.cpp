@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "engine/platform/OffscreenContext.h"
 #include "engine/render/DrawWarmup.h"
+#include "engine/render/GpuContext.h"
 #include "engine/render/Font.h"
 #include "engine/render/Picture.h"
 #include "engine/render/SpriteRenderer.h"
@@ -25,15 +27,19 @@ class DrawWarmupTest : public testing_support::EngineFixture {
     object.AddComponent<engine::SpriteRenderer>().sprite = &picture;
     object.SetActive(active);
   }
+  // A picture shown (or not) by a sprite of its own.
+  std::unique_ptr<Picture> OnSprite(const char* object, const char* file, bool active = true) {
+    auto p = Load(file);
+    if (p) AddSprite(object, *p, active);
+    return p;
+  }
 };
 
 // What the frame draws is decoded ahead, what it does not draw stays on disk.
 TEST_F(DrawWarmupTest, DecodesWhatTheFrameDrawsAndNothingElse) {
-  auto shown = Load("sprites/strip.png");
-  auto hidden = Load("lit_scene.png");
+  auto shown = OnSprite("Shown", "sprites/strip.png");
+  auto hidden = OnSprite("Hidden", "lit_scene.png", false);
   auto inUi = Load("overlay_scene.png");
-  AddSprite("Shown", *shown, true);
-  AddSprite("Hidden", *hidden, false);
   engine::UiDrawList ui;
   ui.BeginScreenLayer(0);
   engine::UiQuad quad;
@@ -52,6 +58,32 @@ TEST_F(DrawWarmupTest, DecodesWhatTheFrameDrawsAndNothingElse) {
   EXPECT_TRUE(font.AtlasBaked());
   EXPECT_FALSE(shown->NeedsDecoding());
   EXPECT_TRUE(hidden->NeedsDecoding());
+  EXPECT_TRUE(log.lines.empty());
+}
+
+// As the window's frame system it prepares the first frame drawn with a GL context, and only that
+// one: a headless frame decodes nothing.
+TEST_F(DrawWarmupTest, AsAFrameSystemPreparesTheFirstFrameDrawnWithAContext) {
+  auto first = OnSprite("First", "sprites/strip.png");
+  auto second = OnSprite("Second", "overlay_scene.png");
+  auto later = Load("lit_scene.png");
+  engine::DrawWarmup warmup(scene);
+  scene.AddSystem(&warmup);
+  engine::GpuContext::Released();  // as in a headless run
+  Frames(1);
+  EXPECT_FALSE(warmup.Done());
+  EXPECT_FALSE(first->PixelsInMemory());
+
+  std::string error;
+  ASSERT_NE(engine::OffscreenContext::Shared(&error), nullptr) << error;
+  Frames(1);
+  EXPECT_TRUE(warmup.Done());
+  EXPECT_TRUE(first->PixelsInMemory());
+  EXPECT_TRUE(second->PixelsInMemory());
+  AddSprite("Later", *later, true);
+  Frames(1);
+  EXPECT_FALSE(later->PixelsInMemory());  // left to its first draw, as without a warm-up
+  scene.RemoveSystem(&warmup);
   EXPECT_TRUE(log.lines.empty());
 }
 
