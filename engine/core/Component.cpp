@@ -15,6 +15,12 @@ void Component::SetEnabled(bool enabled) {
   owner_->GetScene()->RefreshComponent(*this);
 }
 
+void Component::RestartFirstFrame() {
+  if (!created_ || destroyPending_) return;  // not yet run: its first frame is still to come
+  started_ = false;
+  if (activeState_) owner_->GetScene()->QueueFirstFrame(*this);
+}
+
 RoutineHandle Component::StartRoutine(Routine routine) {
   if (!owner_->ActiveInHierarchy() || destroyPending_) {
     Log::Error("Routine couldn't be started because the object '{0}' is inactive", owner_->Path());

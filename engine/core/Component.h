@@ -41,6 +41,9 @@ class Component : public Lifetime {
   void SetEnabled(bool enabled);
   bool IsActiveAndEnabled() const { return activeState_; }
   bool IsDestroyed() const { return destroyPending_; }
+  // For an object taken back out of a pool: OnFirstFrame runs again before its next OnFrame (on the
+  // next frame while active, else after its next activation); no frame steps run until then.
+  void RestartFirstFrame();
 
   // Runs the first step at once. Refused (logged, empty handle) while the object is inactive.
   RoutineHandle StartRoutine(Routine routine);

@@ -123,10 +123,7 @@ void Scene::SetComponentActive(Component& c, bool active) {
   if (c.activeState_ == active) return;
   c.activeState_ = active;
   if (active) {
-    if (!c.started_ && !c.queuedStart_) {
-      c.queuedStart_ = true;
-      pendingStart_.push_back(&c);
-    }
+    if (!c.started_) QueueFirstFrame(c);
     Guarded(&c, "OnActivated", [&] { c.OnActivated(); });
   } else {
     Guarded(&c, "OnDeactivated", [&] { c.OnDeactivated(); });

@@ -104,6 +104,12 @@ class Scene {
     if (c.activeState_ != want) SetComponentActive(c, want);
   }
   void OnComponentAttached(Component& component);
+  // Internal: OnFirstFrame of a component not started runs at the next frame's first-frame step.
+  void QueueFirstFrame(Component& c) {
+    if (c.queuedStart_) return;
+    c.queuedStart_ = true;
+    pendingStart_.push_back(&c);
+  }
 
  private:
   void RunCreation(Component& c);

@@ -92,6 +92,36 @@ TEST_F(LifecycleTest, DisabledComponentSkipsFrameStepsOnly) {
   EXPECT_EQ(Take(), (V{"r:OnActivated", "r:OnFrame", "r:OnAfterFrame"}));  // started once only
 }
 
+// A pooled object reused as new: its first-frame step runs again, once, before any further frame
+// step; an inactive one waits for its activation.
+TEST_F(LifecycleTest, RestartFirstFrameRunsItAgainBeforeTheNextFrameStep) {
+  auto& o = scene.CreateObject("o");
+  auto& r = Add(o, "r");
+  Frames(1);
+  Take();
+  r.RestartFirstFrame();
+  r.RestartFirstFrame();  // once only
+  EXPECT_TRUE(Take().empty());
+  Frames(2);
+  EXPECT_EQ(Take(), (V{"r:OnFirstFrame", "r:OnFrame", "r:OnAfterFrame", "r:OnFrame", "r:OnAfterFrame"}));
+  o.SetActive(false);
+  r.RestartFirstFrame();
+  Frames(1);
+  EXPECT_EQ(Take(), (V{"r:OnDeactivated"}));
+  o.SetActive(true);
+  EXPECT_EQ(Take(), (V{"r:OnActivated"}));
+  Frames(1);
+  EXPECT_EQ(Take(), (V{"r:OnFirstFrame", "r:OnFrame", "r:OnAfterFrame"}));
+  // Restarted and then deactivated before the frame: it waits again for its next activation.
+  r.RestartFirstFrame();
+  o.SetActive(false);
+  Frames(1);
+  o.SetActive(true);
+  Take();
+  Frames(1);
+  EXPECT_EQ(Take(), (V{"r:OnFirstFrame", "r:OnFrame", "r:OnAfterFrame"}));
+}
+
 TEST_F(LifecycleTest, DestroyIsDeferredToFrameEndAndSafeToRepeat) {
   auto& o = scene.CreateObject("o");
   auto& child = scene.CreateObject("child", &o.transform);
