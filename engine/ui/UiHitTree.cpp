@@ -1,5 +1,7 @@
 #include "engine/ui/UiHitTree.h"
 
+#include <algorithm>
+
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/UiGraphic.h"
@@ -44,20 +46,72 @@ void UiHitTree::Rebuild(uint32_t i) {
   const Node old = nodes_[i];
   fresh_.clear();
   Add(fresh_, *old.transform, old.parent, i, i == 0);
-  // Indices past the old subtree move by the difference in size: the ends of its ancestors and of
-  // every later node, and the parents that lie past it.
-  const auto grown = static_cast<uint32_t>(fresh_.size() - (old.end - i));  // modulo 2^32
-  for (uint32_t k = 0; k < i; ++k)
-    if (nodes_[k].end > i) nodes_[k].end += grown;
-  for (size_t k = old.end; k < nodes_.size(); ++k) {
-    nodes_[k].end += grown;
-    if (nodes_[k].parent >= old.end) nodes_[k].parent += grown;
-  }
-  nodes_.erase(nodes_.begin() + i, nodes_.begin() + old.end);
-  nodes_.insert(nodes_.begin() + i, fresh_.begin(), fresh_.end());
+  Splice(i, old.end);
 }
 
-bool UiHitTree::Same(uint32_t i) const {
+void UiHitTree::Regraft(uint32_t i) {
+  const Node old = nodes_[i];
+  fresh_.clear();
+  fresh_.push_back(old);
+  const auto& children = old.transform->Children();
+  // Children mostly keep their order (one added or removed at the end of a row): look for each
+  // from where the last one was found.
+  uint32_t from = i + 1;
+  for (Transform* c : children) {
+    uint32_t found = old.end;
+    for (uint32_t k = from; k < old.end; k = nodes_[k].end)
+      if (nodes_[k].transform == c) {
+        found = k;
+        break;
+      }
+    if (found == old.end)
+      for (uint32_t k = i + 1; k < from; k = nodes_[k].end)
+        if (nodes_[k].transform == c) {
+          found = k;
+          break;
+        }
+    if (found == old.end) {
+      Add(fresh_, *c, i, i, false);
+      continue;
+    }
+    // The kept branch moves as a whole: its ends and inner parents by the same amount.
+    const uint32_t end = nodes_[found].end;
+    const auto shift = static_cast<uint32_t>(i + fresh_.size() - found);  // modulo 2^32
+    const size_t at = fresh_.size();
+    fresh_.insert(fresh_.end(), nodes_.begin() + found, nodes_.begin() + end);
+    for (size_t k = at; k < fresh_.size(); ++k) {
+      fresh_[k].end += shift;
+      if (k != at) fresh_[k].parent += shift;
+    }
+    from = end;
+  }
+  fresh_[0].children = static_cast<uint32_t>(children.size());
+  fresh_[0].end = static_cast<uint32_t>(i + fresh_.size());
+  Splice(i, old.end);
+}
+
+void UiHitTree::Splice(uint32_t i, uint32_t oldEnd) {
+  // Indices past the old subtree move by the difference in size: the ends of its ancestors and of
+  // every later node, and the parents that lie past it.
+  const auto grown = static_cast<uint32_t>(fresh_.size() - (oldEnd - i));  // modulo 2^32
+  if (grown != 0) {
+    for (uint32_t k = 0; k < i; ++k)
+      if (nodes_[k].end > i) nodes_[k].end += grown;
+    for (size_t k = oldEnd; k < nodes_.size(); ++k) {
+      nodes_[k].end += grown;
+      if (nodes_[k].parent >= oldEnd) nodes_[k].parent += grown;
+    }
+  }
+  const size_t oldSize = oldEnd - i;
+  const size_t common = std::min(oldSize, fresh_.size());
+  std::copy(fresh_.begin(), fresh_.begin() + static_cast<long>(common), nodes_.begin() + i);
+  if (fresh_.size() > oldSize)
+    nodes_.insert(nodes_.begin() + i + static_cast<long>(common), fresh_.begin() + static_cast<long>(common), fresh_.end());
+  else
+    nodes_.erase(nodes_.begin() + i + static_cast<long>(common), nodes_.begin() + oldEnd);
+}
+
+bool UiHitTree::SameComponents(uint32_t i) const {
   const Node& n = nodes_[i];
   const auto& components = n.transform->Owner().Components();
   const size_t count = components.size();
@@ -67,6 +121,11 @@ bool UiHitTree::Same(uint32_t i) const {
     const Component* c = components[k].get();
     if (c != seen[k].component || &c->Class() != seen[k].info) return false;
   }
+  return true;
+}
+
+bool UiHitTree::SameChildren(uint32_t i) const {
+  const Node& n = nodes_[i];
   const auto& children = n.transform->Children();
   if (children.size() != n.children) return false;
   const Node* nodes = nodes_.data();
@@ -92,31 +151,34 @@ UiGraphic* UiHitTree::Hits(Transform& root, const UiSpace& rootSpace, const UiBo
   placed_.resize(nodes_.size());
   uint32_t i = 0;
   while (i < nodes_.size()) {
+    {
+      const Node& reached = nodes_[i];
+      const SceneObject& o = reached.transform->Owner();
+      // Nothing under an inactive element is hit: its branch is left as it is, to be checked once
+      // it is reached active (a branch left out when made ends right after its own node).
+      if (!o.ActiveInHierarchy() || o.IsDestroyed()) {
+        i = reached.end;
+        continue;
+      }
+      if (!reached.expanded) {
+        Rebuild(i);
+        placed_.resize(nodes_.size());
+        continue;
+      }
+    }
     // A node is reached only through its parent, found current first, so that its transform is
     // a live one; a branch made again is current as it stands, and nothing before it moves.
     if (nodes_[i].checked != version) {
-      if (nodes_[i].expanded && !Same(i)) {
+      if (!SameComponents(i)) {
         Rebuild(i);
+        placed_.resize(nodes_.size());
+      } else if (!SameChildren(i)) {
+        Regraft(i);
         placed_.resize(nodes_.size());
       }
       nodes_[i].checked = version;
     }
     const Node& n = nodes_[i];
-    const SceneObject& o = n.transform->Owner();
-    const bool live = o.ActiveInHierarchy() && !o.IsDestroyed();
-    if (!n.expanded) {
-      if (live) {
-        Rebuild(i);
-        placed_.resize(nodes_.size());
-        continue;
-      }
-      ++i;
-      continue;
-    }
-    if (!live) {
-      i = n.end;
-      continue;
-    }
     Placed& at = placed_[i];
     if (i == 0) {
       at = Placed{rootSpace, rootRect, false, {}};

@@ -19,9 +19,11 @@ class UiRect;
 // order), with the rectangle, mask and graphics each one has, so that a test does not look every
 // component over again. Only the shape of the tree is kept: rectangles, scales, flags and the
 // active state are read as they stand at each test. After a change of the hierarchy
-// (Scene::HierarchyVersion) each node the test reaches is checked against it once, and a branch
-// whose components or children differ is made again; so is a branch that was left out as
-// inactive and has become active.
+// (Scene::HierarchyVersion) each active node the test reaches is checked against it once (nothing
+// under an inactive one can be hit, so its branch waits until it is reached active): a branch whose
+// components differ is made again, one whose children differ keeps the branches of the children
+// that stayed and makes only the new ones; a branch that was left out as inactive and has become
+// active is made again.
 class UiHitTree {
  public:
   // The raycast targets under `p` (layer units) in the canvas rooted at `root`: the one on top
@@ -57,8 +59,14 @@ class UiHitTree {
   void Add(std::vector<Node>& out, Transform& t, uint32_t parent, uint32_t base, bool isRoot);
   // Makes the subtree at node `i` again, in place.
   void Rebuild(uint32_t i);
-  // Whether node `i`'s components and children are the ones it was made with.
-  bool Same(uint32_t i) const;
+  // Node `i` as it stands, over its children now: the branches of those it had are kept as they
+  // are (each is checked once the walk reaches it), only new ones are made.
+  void Regraft(uint32_t i);
+  // Puts fresh_ in place of the nodes from `i` to `oldEnd`, moving the indices after them.
+  void Splice(uint32_t i, uint32_t oldEnd);
+  // Whether node `i`'s components, and its children, are the ones it was made with.
+  bool SameComponents(uint32_t i) const;
+  bool SameChildren(uint32_t i) const;
 
   std::vector<Node> nodes_;
   std::vector<Node> fresh_;

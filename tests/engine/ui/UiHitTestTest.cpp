@@ -200,6 +200,64 @@ TEST_F(UiHitTest, EachChangeBetweenPressesShowsInTheNextHitTest) {
   }
 }
 
+// A branch whose children changed keeps the branches of those that stayed: after each change the
+// kept tree answers every point exactly as a tree made afresh does (the same targets, in order).
+TEST_F(UiHitTest, AKeptTreeAnswersAsAFreshOneAfterChildrenChange) {
+  SceneObject& row = Element("Row", {1000, 400});
+  std::vector<SceneObject*> items;
+  auto addItem = [&](SceneObject& parent) {
+    const float x = -400.f + 60.f * static_cast<float>(items.size() % 12);
+    SceneObject& o = Image("Item", {300, 300}, {x, 0}, &parent).Owner();
+    Image("Icon", {100, 100}, {40, 0}, &o);
+    items.push_back(&o);
+    return &o;
+  };
+  for (int k = 0; k < 4; ++k) addItem(row);
+  struct Change {
+    const char* change;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"one added at the end", [&] { addItem(row); }},
+      {"two added at the end", [&] {
+         addItem(row);
+         addItem(row);
+       }},
+      {"the first one removed", [&] { scene.Destroy(*items[0]); scene.FlushDestroyed(); }},
+      {"the last one removed", [&] { scene.Destroy(*items.back()); scene.FlushDestroyed(); }},
+      {"one moved to the front", [&] { items[3]->transform.SetSiblingIndex(0); }},
+      {"one moved under another", [&] { items[4]->transform.SetParent(&items[2]->transform, false); }},
+      {"one added inside one, one added after", [&] {
+         addItem(*items[5]);
+         addItem(row);
+       }},
+      {"an inactive one added, another hidden and one added inside it", [&] {
+         addItem(row)->SetActive(false);
+         items[1]->SetActive(false);
+         addItem(*items[1]);
+       }},
+      {"both shown again", [&] {
+         items[9]->SetActive(true);
+         items[1]->SetActive(true);
+       }},
+  };
+  std::vector<engine::UiGraphic*> kept, fresh;
+  size_t hits = 0;
+  for (const Change& s : changes) {
+    s.apply();
+    for (float x = 100.f; x < 1000.f; x += 45.f) {
+      kept.clear();
+      fresh.clear();
+      canvas->HitTree().Hits(canvas->GetTransform(), canvas->RootSpace(), canvas->RootRect(), {x, 960.f}, &kept);
+      engine::UiHitTree made;
+      made.Hits(canvas->GetTransform(), canvas->RootSpace(), canvas->RootRect(), {x, 960.f}, &fresh);
+      ASSERT_EQ(kept, fresh) << s.change << " at x " << x;
+      hits += fresh.size();
+    }
+  }
+  EXPECT_GT(hits, 100u);  // the points meet stacks of several targets
+}
+
 // A press on a collider reaches it whether or not UI lies under the pointer; its handler can ask.
 class PressProbe : public engine::Component {
  public:
