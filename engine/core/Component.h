@@ -61,8 +61,10 @@ class Component : public Lifetime {
   virtual void OnCreated() {}
   virtual void OnActivated() {}
   virtual void OnFirstFrame() {}
-  virtual void OnFrame() {}
-  virtual void OnAfterFrame() {}
+  // A class without a step of its own is called once and then left out of that step's walk: the
+  // default notes that it has none.
+  virtual void OnFrame() { unusedSteps_ |= kNoFrame; }
+  virtual void OnAfterFrame() { unusedSteps_ |= kNoAfterFrame; }
   virtual void OnDeactivated() {}
   virtual void OnRemoved() {}
   virtual void OnPointerPress() {}
@@ -76,6 +78,7 @@ class Component : public Lifetime {
   friend class Scene;
   friend class SceneObject;
   friend class RoutineScheduler;
+  static constexpr uint8_t kNoFrame = 1, kNoAfterFrame = 2;
   SceneObject* owner_ = nullptr;
   uint32_t routines_ = 0;  // started and not finished: stopping all of none is then nothing to look for
   const ClassInfo* class_ = nullptr;
@@ -85,6 +88,7 @@ class Component : public Lifetime {
   bool activeState_ = false;
   bool queuedStart_ = false;
   bool destroyPending_ = false;
+  uint8_t unusedSteps_ = 0;  // kNoFrame, kNoAfterFrame: the class's default step ran
 };
 
 }  // namespace engine

@@ -30,6 +30,8 @@ Scene::~Scene() {
   calls_.Clear();
   tweens_->Clear();
   components_.clear();
+  framed_.clear();
+  afterFramed_.clear();
   roots_.clear();
   objects_.clear();
   if (gCurrent == this) gCurrent = nullptr;
@@ -95,6 +97,8 @@ void Scene::OnComponentAttached(Component& c) {
   HierarchyChanged();
   components_.push_back(&c);
   if (!live_) return;
+  framed_.push_back(&c);
+  afterFramed_.push_back(&c);
   if (buildDepth_ > 0)
     buildQueue_.push_back(&c);
   else
@@ -180,13 +184,17 @@ void Scene::MarkDestroyed(SceneObject& o) {
   for (Transform* t : o.transform.children_) MarkDestroyed(t->Owner());
 }
 
-void Scene::RemoveObjectTree(SceneObject& root) {
+void Scene::RemoveObjectTree(SceneObject& root, Gone& gone) {
   // Collect the subtree, parents first.
   std::vector<SceneObject*> tree{&root};
   for (size_t i = 0; i < tree.size(); ++i)
     for (Transform* t : tree[i]->transform.children_) tree.push_back(&t->Owner());
+  gone.objects += tree.size();
   for (SceneObject* o : tree)
-    for (auto& c : o->components_) c->destroyPending_ = true;
+    for (auto& c : o->components_) {
+      c->destroyPending_ = true;
+      gone.Add(*c);
+    }
   if (live_) {
     for (SceneObject* o : tree)
       for (size_t i = 0; i < o->components_.size(); ++i) {
@@ -214,10 +222,26 @@ void Scene::RemoveObjectTree(SceneObject& root) {
   rt.parent_ = nullptr;
 }
 
+namespace {
+
+// Drops the entries that `gone` picks from a list kept in creation order, where `count` is no fewer
+// than the entries gone: what is removed is mostly young, so the sifting starts where the oldest of
+// them lies, found from the back (the whole list when the count is more than there are).
+template <class T, class Gone>
+void DropGone(std::vector<T>& list, size_t count, Gone gone) {
+  auto from = list.end();
+  for (size_t seen = 0; seen < count && from != list.begin();)
+    if (gone(*--from)) ++seen;
+  list.erase(std::remove_if(from, list.end(), gone), list.end());
+}
+
+}  // namespace
+
 void Scene::FlushDestroyed() {
   if (flushing_) return;
   flushing_ = true;
   bool removedAny = false, removedObjects = false;
+  Gone counts;
   // Callbacks of removed components may destroy more: repeat until nothing is left.
   while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
     std::vector<Component*> comps = std::move(destroyComponents_);
@@ -232,6 +256,7 @@ void Scene::FlushDestroyed() {
       routines_.StopAll(c);
       calls_.Cancel(c);
       prunedOwners_.push_back(c->owner_);
+      counts.Add(*c);
       removedAny = true;
     }
     std::vector<SceneObject*> objs = std::move(destroyObjects_);
@@ -242,7 +267,7 @@ void Scene::FlushDestroyed() {
       bool ancestorRemoved = false;
       for (Transform* t = o->transform.parent_; t; t = t->parent_)
         if (std::find(objs.begin(), objs.end(), &t->Owner()) != objs.end()) ancestorRemoved = true;
-      if (!ancestorRemoved) RemoveObjectTree(*o);
+      if (!ancestorRemoved) RemoveObjectTree(*o, counts);
       removedAny = removedObjects = true;
     }
   }
@@ -253,7 +278,9 @@ void Scene::FlushDestroyed() {
     dropGone(pendingStart_);
     dropGone(startNow_);
     dropGone(buildQueue_);
-    dropGone(components_);
+    DropGone(components_, counts.components, gone);
+    DropGone(framed_, counts.framed, gone);
+    DropGone(afterFramed_, counts.afterFramed, gone);
     // Components destroyed on their own, on objects that stay: only their owners need a look.
     for (SceneObject* o : prunedOwners_)
       if (!o->destroyPending_)
@@ -262,14 +289,25 @@ void Scene::FlushDestroyed() {
                              o->components_.end());
     prunedOwners_.clear();
     if (removedObjects)
-      objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                    [](const std::unique_ptr<SceneObject>& o) { return o->destroyPending_; }),
-                     objects_.end());
+      DropGone(objects_, counts.objects, [](const std::unique_ptr<SceneObject>& o) { return o->destroyPending_; });
   }
   flushing_ = false;
 }
 
 // ---- the frame -------------------------------------------------------------------------------
+
+template <class Step>
+void Scene::RunStep(std::vector<Component*>& list, uint8_t unused, const char* name, Step step) {
+  bool drop = false;
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (!c->started_ || !c->activeState_) continue;
+    Guarded(c, name, [&] { step(c); });
+    drop |= (c->unusedSteps_ & unused) != 0;
+  }
+  if (drop) std::erase_if(list, [unused](const Component* c) { return (c->unusedSteps_ & unused) != 0; });
+}
 
 void Scene::Frame(float deltaTime) {
   Scene* previous = gCurrent;
@@ -292,11 +330,7 @@ void Scene::Frame(float deltaTime) {
   }
   startNow_.clear();
 
-  size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c->started_ && c->activeState_) Guarded(c, "OnFrame", [&] { c->OnFrame(); });
-  }
+  RunStep(framed_, Component::kNoFrame, "OnFrame", [](Component* c) { c->OnFrame(); });
 
   routines_.Step();
   calls_.Step();
@@ -304,11 +338,7 @@ void Scene::Frame(float deltaTime) {
 
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PhysicsPhase();
 
-  n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c->started_ && c->activeState_) Guarded(c, "OnAfterFrame", [&] { c->OnAfterFrame(); });
-  }
+  RunStep(afterFramed_, Component::kNoAfterFrame, "OnAfterFrame", [](Component* c) { c->OnAfterFrame(); });
 
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->RenderPhase();
 

@@ -113,15 +113,33 @@ class Scene {
 
  private:
   void RunCreation(Component& c);
+  // Calls a frame step of every started, active component in `list` there at the start, then
+  // leaves out those whose class has no such step.
+  template <class Step>
+  void RunStep(std::vector<Component*>& list, uint8_t unused, const char* name, Step step);
   void SetComponentActive(Component& c, bool active);
   void RefreshSubtree(SceneObject& object, bool parentActive);
   void MarkDestroyed(SceneObject& object);
-  void RemoveObjectTree(SceneObject& object);
+  // How many of each list's entries a flush takes out (never fewer than it does): a list is sifted
+  // from the oldest of them, found from the back.
+  struct Gone {
+    size_t objects = 0, components = 0;
+    size_t framed = 0, afterFramed = 0;  // those still in framed_ and afterFramed_
+    void Add(const Component& c) {
+      ++components;
+      framed += (c.unusedSteps_ & Component::kNoFrame) == 0;
+      afterFramed += (c.unusedSteps_ & Component::kNoAfterFrame) == 0;
+    }
+  };
+  void RemoveObjectTree(SceneObject& object, Gone& gone);
 
   bool live_;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Transform*> roots_;
   std::vector<Component*> components_;  // creation order
+  // The same less the components whose class turned out to have no OnFrame (OnAfterFrame).
+  std::vector<Component*> framed_;
+  std::vector<Component*> afterFramed_;
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startNow_;
   std::vector<Component*> buildQueue_;

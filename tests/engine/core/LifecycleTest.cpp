@@ -148,6 +148,34 @@ TEST_F(LifecycleTest, DestroyIsDeferredToFrameEndAndSafeToRepeat) {
   EXPECT_THROW((void)ref->name, engine::EditorFault);
 }
 
+// A class without frame steps of its own.
+class Quiet : public Component {};
+
+// Classes without frame steps drop out of the frame's walks; what is destroyed, oldest and youngest
+// alike, is never called again, and the rest keeps its creation order.
+TEST_F(LifecycleTest, FrameStepsKeepCreationOrderAndForgetTheRemoved) {
+  auto& old = scene.CreateObject("old");
+  Add(old, "old");
+  old.AddComponent<Quiet>();
+  auto& mid = scene.CreateObject("mid");
+  mid.AddComponent<Quiet>();
+  Add(mid, "mid");
+  Frames(2);
+  Take();
+  scene.Destroy(old);
+  scene.Destroy(*mid.GetComponent<Quiet>());
+  auto& young = scene.CreateObject("young");
+  young.AddComponent<Quiet>();
+  Add(young, "young");
+  Frames(1);
+  EXPECT_EQ(Take(), (V{"young:OnCreated", "young:OnActivated", "young:OnFirstFrame", "old:OnFrame", "mid:OnFrame",
+                       "young:OnFrame", "old:OnAfterFrame", "mid:OnAfterFrame", "young:OnAfterFrame",
+                       "old:OnDeactivated", "old:OnRemoved"}));
+  Frames(1);
+  EXPECT_EQ(Take(), (V{"mid:OnFrame", "young:OnFrame", "mid:OnAfterFrame", "young:OnAfterFrame"}));
+  EXPECT_EQ(mid.GetComponent<Quiet>(), nullptr);
+}
+
 // Faults in OnFrame: logged with object and callback; the other components still run.
 class Faulty : public Component {
  public:
