@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/core/Dispatch.h"
 #include "engine/core/Scene.h"
@@ -74,15 +75,19 @@ void LayoutGroup::ForceLayoutUpdate() {
 }
 
 void LayoutGroup::Sign(const UiRect& self, std::vector<float>& out) const {
-  out.clear();
+  // Written in place: the list keeps its room from one frame to the next.
+  out.resize(15 + 10 * children_.size());
+  float* at = out.data();
+  auto put = [&at](std::initializer_list<float> values) {
+    for (float v : values) *at++ = v;
+  };
   const UiBounds rect = self.Rect();
-  out.insert(out.end(), {rect.xMin, rect.yMin, rect.xMax, rect.yMax, self.sizeDelta.x, self.sizeDelta.y, paddingLeft,
-                         paddingRight, paddingTop, paddingBottom, spacing, static_cast<float>(childAlignment),
-                         static_cast<float>(controlChildWidth), static_cast<float>(controlChildHeight),
-                         static_cast<float>(fitToContent)});
+  put({rect.xMin, rect.yMin, rect.xMax, rect.yMax, self.sizeDelta.x, self.sizeDelta.y, paddingLeft, paddingRight,
+       paddingTop, paddingBottom, spacing, static_cast<float>(childAlignment), static_cast<float>(controlChildWidth),
+       static_cast<float>(controlChildHeight), static_cast<float>(fitToContent)});
   for (const UiRect* c : children_)
-    out.insert(out.end(), {c->anchorMin.x, c->anchorMin.y, c->anchorMax.x, c->anchorMax.y, c->pivot.x, c->pivot.y,
-                           c->sizeDelta.x, c->sizeDelta.y, c->anchoredPosition.x, c->anchoredPosition.y});
+    put({c->anchorMin.x, c->anchorMin.y, c->anchorMax.x, c->anchorMax.y, c->pivot.x, c->pivot.y, c->sizeDelta.x,
+         c->sizeDelta.y, c->anchoredPosition.x, c->anchoredPosition.y});
 }
 
 bool LayoutGroup::Arrange(int axis) {
