@@ -46,12 +46,17 @@ void ButtonLayoutManager::UpdateButtonPositions(const engine::UiRect* newButton)
   // Buttons destroyed without leaving the row take no place.
   std::erase_if(buttons, [](const engine::Ref<engine::UiRect>& r) { return !r; });
   if (buttons.empty()) return;  // the row keeps its last width and place
+  // A width is measured through the parents: once per button.
+  widths_.clear();
   float rowWidth = 0.f;
-  for (const engine::Ref<engine::UiRect>& button : buttons) rowWidth += button->Width() + spacing;
+  for (const engine::Ref<engine::UiRect>& button : buttons) {
+    widths_.push_back(button->Width());
+    rowWidth += widths_.back() + spacing;
+  }
 
   float x = spacing / 2.f;
-  for (const engine::Ref<engine::UiRect>& ref : buttons) {
-    engine::UiRect* button = ref.Get();
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    engine::UiRect* button = buttons[i].Get();
     const engine::Vector2 place(x, 0.f);
     if (button == newButton)
       button->anchoredPosition = place;
@@ -60,7 +65,7 @@ void ButtonLayoutManager::UpdateButtonPositions(const engine::UiRect* newButton)
           *button, [button] { return button->anchoredPosition; },
           [button](engine::Vector2 v) { button->anchoredPosition = v; }, place, animationDuration)
           .WithEase(animationEase);
-    x += button->Width() + spacing;
+    x += widths_[i] + spacing;
   }
 
   engine::UiRect* row = containerRect.Get();
@@ -69,7 +74,7 @@ void ButtonLayoutManager::UpdateButtonPositions(const engine::UiRect* newButton)
   // Centred for buttons of one width pivoted at their centres; a row outside a UI parent stays put.
   const engine::UiRect* parent = parentRect.Get();
   if (!parent) return;
-  const float target = (parent->Width() - rowWidth) / 2.f + buttons.back()->Width() / 2.f;
+  const float target = (parent->Width() - rowWidth) / 2.f + buttons.back()->Width() / 2.f;  // after the resize
   engine::Tweens::To(
       *row, [row] { return row->anchoredPosition.x; }, [row](float v) { row->anchoredPosition.x = v; }, target,
       animationDuration)

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstddef>
-#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -39,10 +38,7 @@ class ObjectPool {
   ObjectPool(const ObjectPool&) = delete;
   ObjectPool& operator=(const ObjectPool&) = delete;
 
-  T* Get() { return Get([](T&) {}); }
-  // `prepare` sees the item before it is activated, so its OnActivated can know what comes next.
-  template <class F>
-  T* Get(F&& prepare) {
+  T* Get() {
     if (activeCount_ >= pool_.size()) {
       engine::Log::Warning(
           "Попытка получить объект из полностью активного пула. Это не должно происходить при правильном размере "
@@ -51,7 +47,6 @@ class ObjectPool {
     }
     T* item = pool_[activeCount_];
     ++activeCount_;
-    std::invoke(prepare, *item);
     item->Owner().SetActive(true);
     return item;
   }

@@ -310,8 +310,7 @@ void TileFieldGenerator::ReturnRemovedAndShift(const std::vector<TileCell>& tile
 }
 
 // Survivors move up towards the last row keeping their order; new tiles fill the lowest rows. The
-// unbroken run of tiles at the top keeps its cells and its presses; a fresh tile's visual waits once
-// for both its hand-out and its placing.
+// unbroken run of tiles at the top keeps its cells and its presses.
 void TileFieldGenerator::ShiftTilesInColumn(int column) {
   if (column < 0 || column >= gridWidth_) return;
   int settled = 0;
@@ -327,7 +326,7 @@ void TileFieldGenerator::ShiftTilesInColumn(int column) {
   const size_t survivors = tiles.size();
   const int missing = gridDepth_ - settled - static_cast<int>(survivors);
   for (int i = 0; i < missing; ++i) {
-    TileItem* fresh = tilePool_ ? tilePool_->Get(&TileItem::HoldVisualRestart) : nullptr;
+    TileItem* fresh = tilePool_ ? tilePool_->Get() : nullptr;
     if (!fresh) continue;
     fresh->SetType(GetRandomTileType());
     tiles.push_back(fresh);
@@ -340,10 +339,7 @@ void TileFieldGenerator::ShiftTilesInColumn(int column) {
     tile->GetTransform().localPosition =
         engine::Vector3(spacing * static_cast<float>(column), 0.f, spacing * static_cast<float>(i));
     Cell(column, i) = tile;
-    if (static_cast<size_t>(from) >= survivors)
-      tile->RestartHeldVisual();
-    else if (TileItemVisual* visual = tile->itemVisual.Get())
-      visual->Restart();
+    if (TileItemVisual* visual = tile->itemVisual.Get()) visual->Restart();
     PlaceTile(*tile, column, i);
   }
   // Set again all the same: the spacing may have changed since they were placed.

@@ -24,26 +24,22 @@ bool TileItem::SetType(const std::string& newType) {
 }
 
 void TileItem::OnActivated() {
+  TileItemVisual* v = itemVisual.Get();
   if (engine::SceneObject* visual = smoothTile.Get()) {
     visual->SetActive(true);
     // Measured where the tile is now, before the caller moves it to its cell.
     const engine::Transform& t = GetTransform();
-    visual->transform.SetPosition(t.Position() - t.Forward() * kVisualStartDistance);
-    visual->transform.SetRotation(t.Rotation());
+    const engine::Vector3 position = t.Position();
+    const engine::Quaternion rotation = t.Rotation();
+    visual->transform.SetPosition(position - rotation * engine::Vector3::Forward() * kVisualStartDistance);
+    visual->transform.SetRotation(rotation);
+    // A visual that follows this tile: where it has to go is known already.
+    if (v && v->targetTile.Get() == &t) {
+      v->RestartTowards(position);
+      return;
+    }
   }
-  TileItemVisual* v = itemVisual.Get();
-  if (v && holdVisualRestart_)
-    heldWait_ = v->AwayFromTarget();
-  else if (v)
-    v->Restart();
-  holdVisualRestart_ = false;
-}
-
-void TileItem::RestartHeldVisual() {
-  holdVisualRestart_ = false;
-  const bool owed = heldWait_;
-  heldWait_ = false;
-  if (TileItemVisual* v = itemVisual.Get()) v->RestartWith(owed);
+  if (v) v->Restart();
 }
 
 void TileItem::OnDeactivated() {

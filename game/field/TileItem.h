@@ -32,14 +32,6 @@ class TileItem : public engine::Component {
   const std::string& GetCurrentType() const { return TileType; }
   const std::string& GetTileType() const { return TileType; }
 
-  // For a tile about to be handed out and placed at once: its activation only notes whether its
-  // visual would have had to wait, and the placing restarts the visual once for both.
-  void HoldVisualRestart() {
-    holdVisualRestart_ = true;
-    heldWait_ = false;
-  }
-  void RestartHeldVisual();
-
   // The cell the field placed it in last, which its press names; bound once per tile.
   TileCell PlacedCell() const { return placedCell_; }
   void Place(TileCell cell) { placedCell_ = cell; }
@@ -53,8 +45,6 @@ class TileItem : public engine::Component {
 
  private:
   std::string TileType;
-  bool holdVisualRestart_ = false;
-  bool heldWait_ = false;
   TileCell placedCell_;
   bool pressBound_ = false;
 };

@@ -19,12 +19,25 @@ void TileItemVisual::Describe(engine::ClassBuilder<TileItemVisual>& b) {
 
 void TileItemVisual::OnFirstFrame() {
   GetTransform().SetParent(&GameController::Instance->tilesVisualContainer->transform, true);
-  CheckPosition();
+  if (const engine::Transform* target = targetTile.Get()) CheckPosition(target->Position());
 }
 
-void TileItemVisual::RestartWith(bool waitOwed) {
+void TileItemVisual::OnDeactivated() { waitFrame_ = -1; }
+
+bool TileItemVisual::WaitStartedThisFrame() const {
+  return waitFrame_ == engine::Time::frameCount && waitDelay_ == moveDelay;
+}
+
+void TileItemVisual::Restart() {
   moveOn = false;
-  CheckPosition(waitOwed);
+  if (WaitStartedThisFrame()) return;
+  if (const engine::Transform* target = targetTile.Get()) CheckPosition(target->Position());
+}
+
+void TileItemVisual::RestartTowards(const engine::Vector3& targetPosition) {
+  moveOn = false;
+  if (WaitStartedThisFrame() || !targetTile.Get()) return;
+  CheckPosition(targetPosition);
 }
 
 bool TileItemVisual::AwayFromTarget() const {
@@ -32,9 +45,12 @@ bool TileItemVisual::AwayFromTarget() const {
   return target && engine::Vector3::Distance(GetTransform().Position(), target->Position()) >= positionThreshold;
 }
 
-void TileItemVisual::CheckPosition(bool waitOwed) {
-  if (!targetTile.Get()) return;
-  if (waitOwed || AwayFromTarget()) StartRoutine(WaitThenMove());
+void TileItemVisual::CheckPosition(const engine::Vector3& targetPosition) {
+  if (!(engine::Vector3::Distance(GetTransform().Position(), targetPosition) >= positionThreshold)) return;
+  if (StartRoutine(WaitThenMove())) {
+    waitFrame_ = engine::Time::frameCount;
+    waitDelay_ = moveDelay;
+  }
 }
 
 // Earlier waits are not cancelled: each one switches following on when it ends.

@@ -1,9 +1,11 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/content/ClassBuilder.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Vector3.h"
 #include "engine/timing/Routine.h"
 
 namespace engine {
@@ -30,20 +32,27 @@ class TileItemVisual : public engine::Component {
   float positionThreshold = 0.01f;
 
   // Holds still, then follows again once the wait is over (when it is not at its tile already).
-  void Restart() { RestartWith(false); }
-  // With `waitOwed`, waits even when at its tile: an earlier restart in the same call would have.
-  void RestartWith(bool waitOwed);
+  // A second restart in the frame of a wait adds none: both would end on the same frame.
+  void Restart();
+  // The same, for a caller that knows where the target stands now.
+  void RestartTowards(const engine::Vector3& targetPosition);
   bool AwayFromTarget() const;
   void UpdateVisual(engine::Mesh* newMesh, const std::string& newTileType);
 
   void OnFirstFrame() override;
   void OnFrame() override;
+  void OnDeactivated() override;
   static void Describe(engine::ClassBuilder<TileItemVisual>& b);
 
  private:
-  void CheckPosition(bool waitOwed = false);
+  bool WaitStartedThisFrame() const;
+  void CheckPosition(const engine::Vector3& targetPosition);
   engine::Routine WaitThenMove();
   engine::Routine Spin(engine::Mesh* newMesh);
+
+  // The frame and delay of the last wait started; deactivation ends it.
+  int64_t waitFrame_ = -1;
+  float waitDelay_ = 0.f;
 };
 
 }  // namespace game
