@@ -89,12 +89,16 @@ void BonusButtonManager::OnTileClicked(int, int, const std::vector<TileCell>&) {
   CreateBonusButton();
 }
 
-bool BonusButtonManager::IsOnShow(const std::string& title) const {
+// The titles on show, gathered once per offer instead of once per bonus of the catalogue.
+void BonusButtonManager::GatherTitlesOnShow() {
+  titlesOnShow_.clear();
   for (const engine::Ref<engine::SceneObject>& ref : activeButtons)
     if (const engine::SceneObject* o = ref.Get())
-      if (const BonusButton* button = o->GetComponent<BonusButton>(); button && button->BonusName() == title)
-        return true;
-  return false;
+      if (const BonusButton* button = o->GetComponent<BonusButton>()) titlesOnShow_.push_back(&button->BonusName());
+}
+
+bool BonusButtonManager::IsOnShow(const std::string& title) const {
+  return std::any_of(titlesOnShow_.begin(), titlesOnShow_.end(), [&](const std::string* t) { return *t == title; });
 }
 
 void BonusButtonManager::CreateBonusButton() {
@@ -103,6 +107,7 @@ void BonusButtonManager::CreateBonusButton() {
   if (static_cast<int>(activeButtons.size()) >= maxActiveButtons) return;
   // The list keeps its room from one offer to the next.
   candidates_.clear();
+  GatherTitlesOnShow();
   for (BonusParameters& entry : bonusConfig->Bonuses())
     if (entry.cost <= coinsManager->currentCoins && !IsOnShow(entry.title)) candidates_.push_back(&entry);
   if (candidates_.empty()) return;

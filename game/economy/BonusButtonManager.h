@@ -62,12 +62,14 @@ class BonusButtonManager : public engine::Component {
  private:
   void Unsubscribe();
   BonusButtonCooldownManager* RowCooldown();
+  void GatherTitlesOnShow();
   bool IsOnShow(const std::string& title) const;
 
   engine::Ref<TileFieldGenerator> subscribedField_;
   engine::Ref<BonusButtonCooldownManager> cooldown_;
   bool rowInteractable_ = true;
   std::vector<BonusParameters*> candidates_;
+  std::vector<const std::string*> titlesOnShow_;
   std::vector<engine::Ref<engine::SceneObject>> walkedButtons_;
 };
 

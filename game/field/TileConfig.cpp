@@ -44,9 +44,13 @@ engine::Sprite* TileConfig::GetPreviewForTileType(const std::string& tileType, b
   return c ? c->preview : nullptr;
 }
 
-engine::Mesh* TileConfig::GetMeshForTileType(const std::string& tileType) const {
+const TileConfig::TileTypeConfig* TileConfig::FindTileType(const std::string& tileType) const {
   const TileTypeConfig* c = FindIn(colorTiles, tileType);
-  if (!c) c = FindIn(specialTiles, tileType);
+  return c ? c : FindIn(specialTiles, tileType);
+}
+
+engine::Mesh* TileConfig::GetMeshForTileType(const std::string& tileType) const {
+  const TileTypeConfig* c = FindTileType(tileType);
   if (!c) {
     engine::Log::Warning("Mesh for tile type '" + tileType + "' not found.");
     return nullptr;
@@ -68,9 +72,7 @@ std::vector<std::string> TileConfig::GetColorTileTypes() const {
   return out;
 }
 
-bool TileConfig::HasTileType(const std::string& tileType) const {
-  return FindIn(colorTiles, tileType) || FindIn(specialTiles, tileType);
-}
+bool TileConfig::HasTileType(const std::string& tileType) const { return FindTileType(tileType) != nullptr; }
 
 void TileConfig::AddTileTypeConfig(const TileTypeConfig& newConfig, bool isSpecial) {
   (isSpecial ? specialTiles : colorTiles).push_back(newConfig);

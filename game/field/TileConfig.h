@@ -42,6 +42,8 @@ class TileConfig : public engine::Asset {
   std::vector<std::string> GetColorTileTypes() const;
   // What GetAllTileTypes(true) would contain, without building the list.
   bool HasTileType(const std::string& tileType) const;
+  // The colour entry of that type, else the special one; none when neither list has it.
+  const TileTypeConfig* FindTileType(const std::string& tileType) const;
 
   // Editor maintenance; changes stay in memory.
   void AddTileTypeConfig(const TileTypeConfig& newConfig, bool isSpecial);

@@ -309,31 +309,28 @@ void TileFieldGenerator::ReturnRemovedAndShift(const std::vector<TileCell>& tile
   columns_.swap(columns);
 }
 
-// Survivors move up towards the last row keeping their order; new tiles fill the lowest rows. The
-// unbroken run of tiles at the top keeps its cells and its presses.
+// Survivors move up towards the last row keeping their order; new tiles fill the lowest rows. A
+// tile that stays in its cell (the unbroken run at the top) keeps its press, which is bound once.
 void TileFieldGenerator::ShiftTilesInColumn(int column) {
   if (column < 0 || column >= gridWidth_) return;
-  int settled = 0;
-  while (settled < gridDepth_ && Cell(column, gridDepth_ - 1 - settled)) ++settled;
   std::vector<TileItem*> tiles;
   tiles.swap(columnTiles_);
   tiles.clear();
-  for (int z = gridDepth_ - 1 - settled; z >= 0; --z)
+  for (int z = gridDepth_ - 1; z >= 0; --z)
     if (TileItem*& tile = Cell(column, z)) {
       tiles.push_back(tile);
       tile = nullptr;
     }
-  const size_t survivors = tiles.size();
-  const int missing = gridDepth_ - settled - static_cast<int>(survivors);
+  const int missing = gridDepth_ - static_cast<int>(tiles.size());
   for (int i = 0; i < missing; ++i) {
     TileItem* fresh = tilePool_ ? tilePool_->Get() : nullptr;
     if (!fresh) continue;
     fresh->SetType(GetRandomTileType());
     tiles.push_back(fresh);
   }
-  const int moving = gridDepth_ - settled;
-  for (int i = 0; i < moving; ++i) {
-    const int from = moving - 1 - i;
+  // Every position is set, also of the tiles that stay: the spacing may have changed since.
+  for (int i = 0; i < gridDepth_; ++i) {
+    const int from = gridDepth_ - 1 - i;
     if (from >= static_cast<int>(tiles.size())) continue;
     TileItem* tile = tiles[static_cast<size_t>(from)];
     tile->GetTransform().localPosition =
@@ -341,13 +338,6 @@ void TileFieldGenerator::ShiftTilesInColumn(int column) {
     Cell(column, i) = tile;
     if (TileItemVisual* visual = tile->itemVisual.Get()) visual->Restart();
     PlaceTile(*tile, column, i);
-  }
-  // Set again all the same: the spacing may have changed since they were placed.
-  for (int i = moving; i < gridDepth_; ++i) {
-    TileItem* tile = Cell(column, i);
-    tile->GetTransform().localPosition =
-        engine::Vector3(spacing * static_cast<float>(column), 0.f, spacing * static_cast<float>(i));
-    if (TileItemVisual* visual = tile->itemVisual.Get()) visual->Restart();
   }
   columnTiles_.swap(tiles);
 }

@@ -16,10 +16,12 @@ void TileItem::Describe(engine::ClassBuilder<TileItem>& b) {
 }
 
 bool TileItem::SetType(const std::string& newType) {
-  if (newType.empty() || !tileConfig || !tileConfig->HasTileType(newType)) return false;
+  const TileConfig::TileTypeConfig* config =
+      newType.empty() || !tileConfig ? nullptr : tileConfig->FindTileType(newType);
+  if (!config) return false;
   TileType = newType;
   if (!smoothTile || !itemVisual) return true;
-  if (engine::Mesh* mesh = tileConfig->GetMeshForTileType(newType)) itemVisual->UpdateVisual(mesh, newType);
+  if (engine::Mesh* mesh = config->tileMesh) itemVisual->UpdateVisual(mesh, newType);
   return true;
 }
 
