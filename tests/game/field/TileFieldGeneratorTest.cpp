@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "game/field/ClickDetector.h"
+#include "game/field/TileItem.h"
+#include "game/field/TileItemVisual.h"
 #include "tests/game/field/FieldFixture.h"
 
 namespace {
@@ -195,6 +197,39 @@ TEST_F(TileFieldTest, AfterAShiftPressesNameTheNewCellsAndVisualsWaitThenFollow)
     EXPECT_EQ(clicked, (std::vector<TileCell>{{0, pressedRow}}));
     field->OnTileClicked.Unsubscribe(sub);
   }
+}
+
+// A restart in the frame of a wait adds none (a hand-out and a placing wait once), still stops the
+// glide, and a deactivation ends the wait so that the next activation waits anew.
+TEST_F(TileFieldTest, ARestartInTheFrameOfAWaitAddsNoneUntilADeactivationEndsIt) {
+  Build(1, 5);
+  Layout({"a", "b", "c", "d", "e"});
+  Seconds(2.f);
+  game::TileItem* tile = field->TileAt(0, 2);
+  game::TileItemVisual* visual = tile->itemVisual.Get();
+  const auto settled = [&] {
+    return engine::Vector3::Distance(visual->GetTransform().Position(), tile->GetTransform().Position()) < 0.01f;
+  };
+  engine::RoutineScheduler& routines = scene.Routines();
+  const size_t resting = routines.RunningCount();
+  tile->GetTransform().localPosition.x += 1.f;
+  visual->Restart();
+  visual->moveOn = true;
+  visual->Restart();
+  EXPECT_FALSE(visual->moveOn);
+  EXPECT_EQ(routines.RunningCount(), resting + 1);
+  Seconds(2.f);
+  EXPECT_TRUE(settled());
+
+  tile->GetTransform().localPosition.x -= 1.f;
+  visual->Restart();
+  tile->Owner().SetActive(false);
+  tile->Owner().SetActive(true);  // the visual starts behind the tile and waits again
+  EXPECT_FALSE(settled());
+  Seconds(0.25f);
+  EXPECT_FALSE(settled());
+  Seconds(2.f);
+  EXPECT_TRUE(settled());
 }
 
 // A press reaches the tile through the camera and its collider; with UI under the pointer, nothing.
