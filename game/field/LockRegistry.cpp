@@ -89,19 +89,19 @@ std::optional<std::string> LockRegistry::GetAvailableLockType(const std::vector<
 
 std::vector<engine::SceneObject*> LockRegistry::GetLocksForType(const std::string& lockType) {
   std::vector<engine::SceneObject*> out;
-  Place* place = FindPlace(lockType);
-  if (!place) return out;
-  std::vector<engine::Ref<Lock>> kept;
-  kept.reserve(place->locks.size());
-  for (const engine::Ref<Lock>& l : place->locks) {
-    Lock* lock = l.Get();
-    if (!lock) continue;
-    kept.push_back(l);
-    if (lock->active) out.push_back(&lock->Owner());
-  }
-  place->locks = std::move(kept);
-  if (place->locks.empty()) FreePlace(*place);
+  CollectLocksForType(lockType, out);
   return out;
+}
+
+void LockRegistry::CollectLocksForType(const std::string& lockType, std::vector<engine::SceneObject*>& out) {
+  out.clear();
+  Place* place = FindPlace(lockType);
+  if (!place) return;
+  // Locks destroyed since they registered leave the list.
+  std::erase_if(place->locks, [](const engine::Ref<Lock>& l) { return !l.Get(); });
+  for (const engine::Ref<Lock>& l : place->locks)
+    if (Lock* lock = l.Get(); lock->active) out.push_back(&lock->Owner());
+  if (place->locks.empty()) FreePlace(*place);
 }
 
 std::optional<std::string> LockRegistry::GetLockTypeWithLeastKeys() {

@@ -33,6 +33,8 @@ class LockRegistry : public engine::Component {
   std::optional<std::string> GetAvailableLockType(const std::vector<std::string>& availableTypes);
   // The objects of the type's registered, active locks; drops locks that are gone.
   std::vector<engine::SceneObject*> GetLocksForType(const std::string& lockType);
+  // The same into `out` (cleared first), for a caller that keeps its room.
+  void CollectLocksForType(const std::string& lockType, std::vector<engine::SceneObject*>& out);
   std::optional<std::string> GetLockTypeWithLeastKeys();
   std::optional<std::string> GetLockTypeWithMostActiveLocks();
   Lock* GetLockWithMostKeys();

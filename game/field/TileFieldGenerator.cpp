@@ -203,9 +203,13 @@ void TileFieldGenerator::HandleTileClick(int clickedX, int clickedZ) {
   TileItem* tapped = TileAt(clickedX, clickedZ);
   if (!tapped) return;
   const std::string type = tapped->GetTileType();
-  const std::vector<TileCell> group = FindConnectedTiles(clickedX, clickedZ, type);
+  // The group keeps its room from one tap to the next (taken for the tap: a tap inside one makes its own).
+  std::vector<TileCell> group;
+  group.swap(group_);
+  CollectConnectedTiles(clickedX, clickedZ, type, group);
   RemoveAndShiftTiles(group, type);
   OnTileClicked.Raise(clickedX, clickedZ, group);
+  group_.swap(group);
   if (tileClickCounter == 2) GameController::Instance->tutorialManager->HideTutorial("start");
   ++tileClickCounter;
   ++tileClickLevelCounter;
@@ -214,7 +218,14 @@ void TileFieldGenerator::HandleTileClick(int clickedX, int clickedZ) {
 
 std::vector<TileCell> TileFieldGenerator::FindConnectedTiles(int startX, int startZ, const std::string& tileType) const {
   std::vector<TileCell> group;
-  if (!HasGrid()) return group;
+  CollectConnectedTiles(startX, startZ, tileType, group);
+  return group;
+}
+
+void TileFieldGenerator::CollectConnectedTiles(int startX, int startZ, const std::string& tileType,
+                                               std::vector<TileCell>& group) const {
+  group.clear();
+  if (!HasGrid()) return;
   group.reserve(std::min<size_t>(tileGrid_.size(), kTypicalGroup));  // one allocation for most groups
   // The group is the visited set; a bitmap answers "already in it" without a search. Both it and
   // the queue keep their room from one tap to the next (taken for the search, so a search started
@@ -242,7 +253,6 @@ std::vector<TileCell> TileFieldGenerator::FindConnectedTiles(int startX, int sta
   }
   searchVisited_.swap(inGroup);
   searchQueue_.swap(queue);
-  return group;
 }
 
 void TileFieldGenerator::RemoveAndShiftTiles(const std::vector<TileCell>& tilesToRemove,
@@ -263,7 +273,10 @@ void TileFieldGenerator::RemoveAndShiftTiles(const std::vector<TileCell>& tilesT
     target = FindNearestStickman(centre);
   } else {
     float bestDistance = std::numeric_limits<float>::infinity();
-    for (engine::SceneObject* o : LockRegistry::Instance->GetLocksForType(removedTileType)) {
+    std::vector<engine::SceneObject*> locks;
+    locks.swap(locks_);
+    LockRegistry::Instance->CollectLocksForType(removedTileType, locks);
+    for (engine::SceneObject* o : locks) {
       const Lock* lock = o ? o->GetComponent<Lock>() : nullptr;
       if (!lock || !lock->active) continue;
       const float d = engine::Vector3::Distance(o->transform.Position(), centre);
@@ -272,6 +285,7 @@ void TileFieldGenerator::RemoveAndShiftTiles(const std::vector<TileCell>& tilesT
         bestDistance = d;
       }
     }
+    locks_.swap(locks);
   }
   if (target)
     flyTilePool->CreateFlyTiles(std::move(positions), removedTileType, target);

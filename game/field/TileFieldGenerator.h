@@ -104,6 +104,7 @@ class TileFieldGenerator : public engine::Component {
   static void Describe(engine::ClassBuilder<TileFieldGenerator>& b);
 
  private:
+  void CollectConnectedTiles(int startX, int startZ, const std::string& tileType, std::vector<TileCell>& group) const;
   void ReturnRemovedAndShift(const std::vector<TileCell>& tilesToRemove, const std::string& removedTileType);
   bool CreateTileAt(int x, int z);
   std::string GetRandomTileType() const;
@@ -124,6 +125,8 @@ class TileFieldGenerator : public engine::Component {
   // Room kept from one tap to the next; each use takes it and gives it back.
   mutable std::vector<char> searchVisited_;
   mutable std::vector<TileCell> searchQueue_;
+  std::vector<TileCell> group_;
+  std::vector<engine::SceneObject*> locks_;
   std::vector<int> columns_;
   std::vector<TileItem*> columnTiles_;
 };
