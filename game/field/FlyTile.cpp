@@ -22,16 +22,15 @@ void FlyTile::Describe(engine::ClassBuilder<FlyTile>& b) {
 }
 
 void FlyTile::Initialize(FlyTilePool* pool, const std::string& tileType, TileConfig* config) {
+  Initialize(pool, tileType, config, config ? config->GetMeshForTileType(tileType) : nullptr);
+}
+
+void FlyTile::Initialize(FlyTilePool* pool, const std::string& tileType, TileConfig* config, engine::Mesh* mesh) {
   flyTilePool = pool;
   tileConfig = config;
   tileType_ = tileType;
   targetObject.Reset();
-  UpdateMesh(tileType);
-}
-
-void FlyTile::UpdateMesh(const std::string& tileType) {
   if (!tileConfig) return;
-  engine::Mesh* mesh = tileConfig->GetMeshForTileType(tileType);
   if (engine::MeshRenderer* renderer = meshFilter.Get()) renderer->mesh = mesh;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/timing/Routine.h"
 
 namespace engine {
+class Mesh;
 class MeshRenderer;
 class SceneObject;
 class Transform;
@@ -35,6 +36,8 @@ class FlyTile : public engine::Component {
   std::function<void(FlyTile&)> returnAction;
 
   void Initialize(FlyTilePool* pool, const std::string& tileType, TileConfig* config);
+  // The same with the type's mesh found already (a batch of one type looks it up once).
+  void Initialize(FlyTilePool* pool, const std::string& tileType, TileConfig* config, engine::Mesh* mesh);
   // `parentTransform` is the space the flight is computed in (the pool's).
   void FlyToTarget(engine::SceneObject* target, engine::Transform& parentTransform);
   void FallDown();
@@ -46,7 +49,6 @@ class FlyTile : public engine::Component {
   static void Describe(engine::ClassBuilder<FlyTile>& b);
 
  private:
-  void UpdateMesh(const std::string& tileType);
   void ReturnToPool();
   engine::Routine Flight(engine::Ref<engine::Transform> target, engine::Ref<engine::Transform> parentTransform);
   engine::Routine Fall();

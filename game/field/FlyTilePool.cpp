@@ -63,9 +63,14 @@ std::vector<engine::Ref<FlyTile>> FlyTilePool::PlaceTiles(const std::vector<engi
                                                           const std::string& tileType, bool resetRotation) {
   std::vector<engine::Ref<FlyTile>> tiles;
   tiles.reserve(positions.size());
+  // One look-up for the batch; a type the catalogue lacks is looked up (and warned of) per tile.
+  const TileConfig::TileTypeConfig* type = tileConfig ? tileConfig->FindTileType(tileType) : nullptr;
   for (const engine::Vector3& p : positions) {
     FlyTile* tile = GetFlyTile();
-    tile->Initialize(this, tileType, tileConfig);
+    if (type)
+      tile->Initialize(this, tileType, tileConfig, type->tileMesh);
+    else
+      tile->Initialize(this, tileType, tileConfig);
     tile->Owner().SetActive(true);
     tile->GetTransform().SetPosition(p);
     if (resetRotation) tile->GetTransform().SetRotation(engine::Quaternion::Identity());
