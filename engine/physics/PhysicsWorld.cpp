@@ -150,6 +150,8 @@ void PhysicsWorld::CollectColliders() {
   solids_.clear();
   solidBounds_.clear();
   sortedThisStep_ = false;
+  lookupsLastStep_ = lookupsThisStep_;
+  lookupsThisStep_ = 0;
   moving_.clear();
   movedSolids_.clear();
   solidsKey_ = 0;
@@ -350,12 +352,20 @@ bool PhysicsWorld::SlotBefore(uint32_t p, uint32_t q) const {
 }
 
 void PhysicsWorld::FindNearSolids(const Vector3& low, const Vector3& high) {
-  if (!sortedThisStep_) SortSolids();
   auto near = [&](const SolidBounds& s) {
     return s.min.x <= high.x && low.x <= s.max.x && s.min.y <= high.y && low.y <= s.max.y && s.min.z <= high.z &&
            low.z <= s.max.z;
   };
   near_.clear();
+  // While few bodies look, each looks at every solid: that costs less than sorting them. The
+  // same solids come out either way, and in solids_' order already.
+  ++lookupsThisStep_;
+  if (!sortedThisStep_ && lookupsLastStep_ <= kFewLookups && lookupsThisStep_ <= 2 * kFewLookups) {
+    for (const SolidBounds& s : solidBounds_)
+      if (near(s)) near_.push_back(s.index);
+    return;
+  }
+  if (!sortedThisStep_) SortSolids();
   for (uint32_t slot : wideSlots_)
     if (near(solidBounds_[slot])) near_.push_back(solidBounds_[slot].index);
   // A sorted solid that reaches the way starts at most sortedReach_ before it; the slack keeps

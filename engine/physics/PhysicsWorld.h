@@ -135,14 +135,18 @@ class PhysicsWorld : public FrameSystem {
   // Places in solidBounds_ sorted along the axis on which the solids spread most by their lower
   // edge there, without the few much wider than most (floors, long walls), which are kept apart:
   // a body's near solids come from a binary search and the wide ones. Sorted by the first body of
-  // a step that needs it; while the solids are the same ones, from the last step's order, which
-  // their moves barely change.
+  // a step that needs it when many do (kFewLookups); while the solids are the same ones, from the
+  // last step's order, which their moves barely change.
   std::vector<uint32_t> sortedSlots_, wideSlots_;
   uint64_t sortedKey_ = 0;  // solidsKey_ of the solids the slots were classified for
   std::vector<float> extents_;
   double sortedReach_ = 0.;  // the widest of the sorted solids along the axis
   int sortAxis_ = 0;
   bool sortedThisStep_ = false;
+  // Bodies that looked for their near solids in this step and in the last one: up to about
+  // kFewLookups, each looks at every solid instead.
+  static constexpr int kFewLookups = 16;
+  int lookupsThisStep_ = 0, lookupsLastStep_ = 0;
   std::vector<uint32_t> near_;  // solids_ near the body being moved, in solids_' order
   // Solid entries_ moving with a dynamic body, by body.
   std::vector<std::pair<const RigidBody*, uint32_t>> moving_;

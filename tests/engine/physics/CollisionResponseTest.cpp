@@ -174,6 +174,36 @@ TEST_F(CollisionResponseTest, FastBodiesLandOnEveryPartOfSmallSolidsAmongMany) {
   }
 }
 
+// A ball bouncing over a row of blocks takes the same way to the last bit whether few bodies
+// step beside it (each looks at every solid) or many (the solids are sorted for a search).
+TEST_F(CollisionResponseTest, ABodyMeetsTheSameSolidsBesideFewOrManyOthers) {
+  for (int i = 0; i < 12; ++i) {
+    BoxCollider& block = Solid("block", {static_cast<float>(i), 0.25f * static_cast<float>(i % 3), 0}, {0.9f, 0.5f, 1});
+    block.bounciness = 0.6f;
+  }
+  std::vector<RigidBody*> others;
+  for (int i = 0; i < 24; ++i) {
+    others.push_back(&Ball({-6.f - static_cast<float>(i % 4), 6.f + static_cast<float>(i / 4), 0}));
+    others.back()->gravity = false;
+    others.back()->Owner().SetActive(false);
+  }
+  auto way = [&] {
+    RigidBody& ball = Ball({0, 3, 0}, 0.2f);
+    ball.velocity = {5, -4, 0.5f};
+    std::vector<float> out;
+    for (int i = 0; i < 240; ++i) {
+      Frames(1);
+      const Vector3 p = ball.GetTransform().Position();
+      out.insert(out.end(), {p.x, p.y, p.z, ball.velocity.x, ball.velocity.y, ball.velocity.z});
+    }
+    ball.Owner().SetActive(false);
+    return out;
+  };
+  const std::vector<float> alone = way();
+  for (RigidBody* other : others) other->Owner().SetActive(true);
+  EXPECT_EQ(way(), alone);
+}
+
 // Only solid colliders without a dynamic body stop a body: triggers, other moving bodies and
 // the body's own colliders let it through; a kinematic body's collider holds it.
 TEST_F(CollisionResponseTest, TriggersAndMovingBodiesLetBodiesThroughKinematicOnesDoNot) {
