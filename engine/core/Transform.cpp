@@ -142,37 +142,38 @@ Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
 
 namespace {
 uint64_t gNextWorldStamp = 1;
-uint64_t gHeldPass = 0;  // 0: poses may change
 uint64_t gLastHeldPass = 0;
 }  // namespace
 
-Transform::PosesHeld::PosesHeld() : outermost_(gHeldPass == 0) {
-  if (outermost_) gHeldPass = ++gLastHeldPass;
+Transform::PosesHeld::PosesHeld() : outermost_(heldPass_ == 0) {
+  if (outermost_) heldPass_ = ++gLastHeldPass;
 }
 
 Transform::PosesHeld::~PosesHeld() {
-  if (outermost_) gHeldPass = 0;
+  if (outermost_) heldPass_ = 0;
 }
 
-const Matrix4x4& Transform::LocalToWorld() const {
-  if (gHeldPass != 0 && world_.heldPass == gHeldPass) return world_.matrix;
-  world_.heldPass = gHeldPass;
-  const Matrix4x4* above = parent_ ? &parent_->LocalToWorld() : nullptr;
-  const uint64_t parentStamp = parent_ ? parent_->world_.stamp : 0;
+const Matrix4x4& Transform::CheckedLocalToWorld() const {
+  world_.heldPass = heldPass_;
+  const uint64_t parentStamp = parent_ ? parent_->WorldStamp() : 0;
   // Bit for bit, so that a NaN is never taken for an unchanged value.
-  if (world_.stamp != 0 && world_.parent == parent_ && world_.parentStamp == parentStamp &&
-      Mathf::SameBits(world_.position, localPosition) && Mathf::SameBits(world_.rotation, localRotation) &&
-      Mathf::SameBits(world_.scale, localScale))
-    return world_.matrix;
+  if (world_.stamp == 0 || world_.parent != parent_ || world_.parentStamp != parentStamp ||
+      !Mathf::SameBits(world_.position, localPosition) || !Mathf::SameBits(world_.rotation, localRotation) ||
+      !Mathf::SameBits(world_.scale, localScale))
+    Compose(parentStamp);
+  return world_.matrix;
+}
+
+// Apart from the check above, which most calls end at, so that the check stays small.
+[[gnu::noinline]] void Transform::Compose(uint64_t parentStamp) const {
   const Matrix4x4 local = Matrix4x4::TRS(localPosition, localRotation, localScale);
-  world_.matrix = above ? *above * local : local;
+  world_.matrix = parent_ ? parent_->world_.matrix * local : local;
   world_.stamp = gNextWorldStamp++;
   world_.parentStamp = parentStamp;
   world_.parent = parent_;
   world_.position = localPosition;
   world_.rotation = localRotation;
   world_.scale = localScale;
-  return world_.matrix;
 }
 
 void Transform::Translate(const Vector3& delta, bool world) {

@@ -70,7 +70,10 @@ class Transform {
   // The local-to-world matrix, composed again only when this transform's local values or parent,
   // or anything above, changed since it was last composed (checked value by value, so a field set
   // directly counts too).
-  const Matrix4x4& LocalToWorld() const;
+  const Matrix4x4& LocalToWorld() const {
+    if (heldPass_ != 0 && world_.heldPass == heldPass_) return world_.matrix;
+    return CheckedLocalToWorld();
+  }
   // Changes whenever LocalToWorld() comes out different: what is derived from the world pose (a
   // collider's world shape) is kept with the stamp it was made at.
   uint64_t WorldStamp() const {
@@ -118,6 +121,9 @@ class Transform {
     Quaternion rotation;
     Matrix4x4 matrix;
   };
+  const Matrix4x4& CheckedLocalToWorld() const;
+  void Compose(uint64_t parentStamp) const;
+  static inline uint64_t heldPass_ = 0;  // the PosesHeld pass now; 0: poses may change
   SceneObject& owner_;
   Transform* parent_ = nullptr;
   uint64_t lineage_ = 0;

@@ -47,7 +47,7 @@ const ColliderShape& Collider::WorldShape() {
     sizeResolved_ = true;
     if (!SizeGiven()) FitToMesh();
   }
-  const Transform& t = GetTransform();
+  const Transform& t = Owner().transform;
   const uint64_t stamp = t.WorldStamp();
   const Vector3 size = SizeKey();
   if (stamp != shapeStamp_ || !Mathf::SameBits(center, shapeCenter_) || !Mathf::SameBits(size, shapeSize_)) {

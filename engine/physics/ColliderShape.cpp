@@ -102,6 +102,16 @@ bool BoxBox(const ColliderShape& p, const ColliderShape& q) {
   return true;
 }
 
+// Whether a ball of radius `r` round `p` lies beyond the shape's bounds by far more than any
+// rounding of the bounds or of the exact test: then the exact test finds it apart too.
+bool WellOutside(const ColliderShape& s, const Vector3& p, float r) {
+  const float size = std::fabs(s.min.x) + std::fabs(s.min.y) + std::fabs(s.min.z) + std::fabs(s.max.x) +
+                     std::fabs(s.max.y) + std::fabs(s.max.z);
+  const float gap = r + 1e-4f * (1.f + size + std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z) + r);
+  return p.x < s.min.x - gap || s.max.x + gap < p.x || p.y < s.min.y - gap || s.max.y + gap < p.y ||
+         p.z < s.min.z - gap || s.max.z + gap < p.z;
+}
+
 bool RaySphere(const Vector3& c, float radius, const Vector3& o, const Vector3& d, float& t) {
   Vector3 m = o - c;
   float b = Vector3::Dot(m, d);
@@ -211,6 +221,8 @@ bool ColliderShape::Penetration(const Vector3& p, float r, Vector3& normal, floa
     case Kind::Sphere: return BallPenetration(center, radius, p, r, normal, depth, surface);
     case Kind::Capsule: return BallPenetration(ClosestOnSegment(a, b, p), radius, p, r, normal, depth, surface);
     case Kind::Box: {
+      // Most corners of a resting box are well away from what it rests on.
+      if (WellOutside(*this, p, r)) return false;
       const Vector3 d = p - center;
       float local[3];
       bool inside = true;
