@@ -22,17 +22,6 @@ Quaternion Quaternion::AngleAxis(float deg, const Vector3& axis) {
   return {n.x * s, n.y * s, n.z * s, std::cos(half)};
 }
 
-Quaternion Quaternion::operator*(const Quaternion& o) const {
-  return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
-          w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vector3 Quaternion::operator*(const Vector3& v) const {
-  Vector3 u{x, y, z};
-  Vector3 t = Vector3::Cross(u, v) * 2.f;
-  return v + t * w + Vector3::Cross(u, t);
-}
-
 Quaternion Quaternion::Normalized() const {
   float m = std::sqrt(Dot(*this, *this));
   if (m < 1e-9f) return Identity();

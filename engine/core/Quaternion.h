@@ -28,8 +28,16 @@ struct Quaternion {
   Quaternion Normalized() const;
   Vector3 EulerAngles() const;  // degrees in 0..360
 
-  Quaternion operator*(const Quaternion& o) const;
-  Vector3 operator*(const Vector3& v) const;
+  // Inline: transforms apply these level by level along their parent chains.
+  Quaternion operator*(const Quaternion& o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
+            w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
+  }
+  Vector3 operator*(const Vector3& v) const {
+    const Vector3 u{x, y, z};
+    const Vector3 t = Vector3::Cross(u, v) * 2.f;
+    return v + t * w + Vector3::Cross(u, t);
+  }
   bool operator==(const Quaternion& o) const { return x == o.x && y == o.y && z == o.z && w == o.w; }
 };
 

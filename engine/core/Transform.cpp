@@ -129,8 +129,9 @@ Vector3 Transform::LossyScale() const {
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-  Vector3 p = localRotation * Vector3::Scale(localScale, local) + localPosition;
-  return parent_ ? parent_->TransformPoint(p) : p;
+  Vector3 p = local;
+  for (const Transform* t = this; t; t = t->parent_) p = t->localRotation * Vector3::Scale(t->localScale, p) + t->localPosition;
+  return p;
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {

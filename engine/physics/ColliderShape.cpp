@@ -105,9 +105,7 @@ bool BoxBox(const ColliderShape& p, const ColliderShape& q) {
 // Whether a ball of radius `r` round `p` lies beyond the shape's bounds by far more than any
 // rounding of the bounds or of the exact test: then the exact test finds it apart too.
 bool WellOutside(const ColliderShape& s, const Vector3& p, float r) {
-  const float size = std::fabs(s.min.x) + std::fabs(s.min.y) + std::fabs(s.min.z) + std::fabs(s.max.x) +
-                     std::fabs(s.max.y) + std::fabs(s.max.z);
-  const float gap = r + 1e-4f * (1.f + size + std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z) + r);
+  const float gap = r + 1e-4f * (1.f + s.boundsSize + std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z) + r);
   return p.x < s.min.x - gap || s.max.x + gap < p.x || p.y < s.min.y - gap || s.max.y + gap < p.y ||
          p.z < s.min.z - gap || s.max.z + gap < p.z;
 }
@@ -137,8 +135,7 @@ ColliderShape ColliderShape::Box(const Matrix4x4& m, const Vector3& localCenter,
     s.half[i] = len * std::fabs(size[i]) * 0.5f;
     extent += Abs(s.axis[i]) * s.half[i];
   }
-  s.min = s.center - extent;
-  s.max = s.center + extent;
+  s.SetBounds(s.center - extent, s.center + extent);
   return s;
 }
 
@@ -149,8 +146,7 @@ ColliderShape ColliderShape::Sphere(const Matrix4x4& m, const Vector3& localCent
   float scale = std::max({Column(m, 0).Magnitude(), Column(m, 1).Magnitude(), Column(m, 2).Magnitude()});
   s.radius = std::fabs(radius) * scale;
   Vector3 r{s.radius, s.radius, s.radius};
-  s.min = s.center - r;
-  s.max = s.center + r;
+  s.SetBounds(s.center - r, s.center + r);
   return s;
 }
 
@@ -169,9 +165,16 @@ ColliderShape ColliderShape::Capsule(const Matrix4x4& m, const Vector3& localCen
   s.a = s.center - dir * halfSegment;
   s.b = s.center + dir * halfSegment;
   Vector3 r{s.radius, s.radius, s.radius};
-  s.min = Vector3{std::min(s.a.x, s.b.x), std::min(s.a.y, s.b.y), std::min(s.a.z, s.b.z)} - r;
-  s.max = Vector3{std::max(s.a.x, s.b.x), std::max(s.a.y, s.b.y), std::max(s.a.z, s.b.z)} + r;
+  s.SetBounds(Vector3{std::min(s.a.x, s.b.x), std::min(s.a.y, s.b.y), std::min(s.a.z, s.b.z)} - r,
+              Vector3{std::max(s.a.x, s.b.x), std::max(s.a.y, s.b.y), std::max(s.a.z, s.b.z)} + r);
   return s;
+}
+
+void ColliderShape::SetBounds(const Vector3& low, const Vector3& high) {
+  min = low;
+  max = high;
+  boundsSize = std::fabs(min.x) + std::fabs(min.y) + std::fabs(min.z) + std::fabs(max.x) + std::fabs(max.y) +
+               std::fabs(max.z);
 }
 
 Vector3 ColliderShape::ClosestPoint(const Vector3& p) const {

@@ -17,6 +17,9 @@ struct ColliderShape {
   float radius = 0.f;                                           // sphere, capsule
   Vector3 a, b;                                                 // capsule: segment ends
   Vector3 min, max;                                             // world-aligned bounds
+  // The sum of the bounds' coordinates' magnitudes: the scale of their rounding, for the cheap
+  // tests that must never rule out what the exact ones find.
+  float boundsSize = 0.f;
 
   // `m` is the object's local-to-world matrix; the sizes are in the object's local units.
   static ColliderShape Box(const Matrix4x4& m, const Vector3& localCenter, const Vector3& size);
@@ -24,6 +27,7 @@ struct ColliderShape {
   // `axis` 0, 1 or 2: the local axis the capsule runs along; `height` includes both caps.
   static ColliderShape Capsule(const Matrix4x4& m, const Vector3& localCenter, float radius, float height, int axis);
 
+  void SetBounds(const Vector3& low, const Vector3& high);
   bool BoundsOverlap(const ColliderShape& o) const {
     return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y && min.z <= o.max.z &&
            o.min.z <= max.z;

@@ -463,16 +463,17 @@ class RayCull {
   }
   // A NaN met on the way (a zero axis at a bound's very edge) only keeps the shape.
   bool Misses(const ColliderShape& s, float limit) const {
-    const float size = std::fabs(s.min.x) + std::fabs(s.min.y) + std::fabs(s.min.z) + std::fabs(s.max.x) +
-                       std::fabs(s.max.y) + std::fabs(s.max.z);
-    if (!usable_ || !(size < 1e30f)) return false;
-    const float slack = 1e-4f * (1.f + size + reach_);
+    if (!usable_ || !(s.boundsSize < 1e30f)) return false;
+    const float slack = 1e-4f * (1.f + s.boundsSize + reach_);
     float enter = 0.f, exit = INFINITY;
-    for (int i = 0; i < 3; ++i) {
-      const float t1 = (s.min[i] - slack - origin_[i]) * inverse_[i], t2 = (s.max[i] + slack - origin_[i]) * inverse_[i];
+    auto slab = [&](float low, float high, float origin, float inverse) {
+      const float t1 = (low - slack - origin) * inverse, t2 = (high + slack - origin) * inverse;
       enter = std::max(enter, std::min(t1, t2));
       exit = std::min(exit, std::max(t1, t2));
-    }
+    };
+    slab(s.min.x, s.max.x, origin_.x, inverse_.x);
+    slab(s.min.y, s.max.y, origin_.y, inverse_.y);
+    slab(s.min.z, s.max.z, origin_.z, inverse_.z);
     return enter > exit || enter > limit;
   }
 
