@@ -26,8 +26,31 @@ void Mesh::RecalculateBounds() {
   flatAxis_ = FindFilledRectangle();
 }
 
+namespace {
+
+// Whether two triangles (corners in the plane, each turned the same way) share no inner point:
+// some edge of one is a line with all of the other on its far side (to a tolerance).
+bool Disjoint(const double (*p)[2], const double (*q)[2], double tolerance) {
+  for (int pass = 0; pass < 2; ++pass, std::swap(p, q))
+    for (int e = 0; e < 3; ++e) {
+      const double* a = p[e];
+      const double* b = p[(e + 1) % 3];
+      const double nx = b[1] - a[1], ny = a[0] - b[0];  // points out of a counter-clockwise triangle
+      const double length = std::sqrt(nx * nx + ny * ny);
+      if (!(length > 0.0)) continue;
+      bool apart = true;
+      for (int k = 0; k < 3 && apart; ++k) apart = ((q[k][0] - a[0]) * nx + (q[k][1] - a[1]) * ny) / length >= -tolerance;
+      if (apart) return true;
+    }
+  return false;
+}
+
+}  // namespace
+
 int Mesh::FindFilledRectangle() const {
-  if (vertices.empty() || indices.empty() || indices.size() % 3) return -1;
+  // Few triangles only: each pair is compared.
+  constexpr size_t kMostTriangles = 32;
+  if (vertices.empty() || indices.empty() || indices.size() % 3 || indices.size() > kMostTriangles * 3) return -1;
   const MeshVertex& first = vertices.front();
   for (const MeshVertex& v : vertices)
     if (!(v.normal == first.normal) || !(v.color == first.color)) return -1;
@@ -36,16 +59,35 @@ int Mesh::FindFilledRectangle() const {
   int axis = 0;
   for (int a = 1; a < 3; ++a)
     if (s[a] < s[axis]) axis = a;
-  const float width = s[(axis + 1) % 3], height = s[(axis + 2) % 3];
+  const int ua = (axis + 1) % 3, va = (axis + 2) % 3;
+  const float width = s[ua], height = s[va];
   if (!(s[axis] <= 1e-6f * std::max(width, height)) || !(width > 0.f) || !(height > 0.f)) return -1;
-  double area = 0.0;
-  for (size_t i = 0; i < indices.size(); i += 3) {
-    if (indices[i] >= vertices.size() || indices[i + 1] >= vertices.size() || indices[i + 2] >= vertices.size())
-      return -1;
-    const Vector3& a = vertices[indices[i]].position;
-    area += 0.5 * Vector3::Cross(vertices[indices[i + 1]].position - a, vertices[indices[i + 2]].position - a).Magnitude();
-  }
+  // The triangles in the rectangle's plane, each turned towards the normal's side (a triangle
+  // turned away is culled, leaving a hole), none overlapping another, and together as large as
+  // the rectangle: then they cover all of it.
+  const double facing = first.normal[axis];
+  if (facing == 0.0) return -1;
   const double rectangle = static_cast<double>(width) * height;
+  const double tolerance = 1e-5 * std::max(width, height);
+  double corners[kMostTriangles][3][2];
+  const size_t count = indices.size() / 3;
+  double area = 0.0;
+  for (size_t t = 0; t < count; ++t) {
+    for (int k = 0; k < 3; ++k) {
+      const uint32_t index = indices[t * 3 + k];
+      if (index >= vertices.size()) return -1;
+      corners[t][k][0] = vertices[index].position[ua];
+      corners[t][k][1] = vertices[index].position[va];
+    }
+    const double(*c)[2] = corners[t];
+    const double twice = (c[1][0] - c[0][0]) * (c[2][1] - c[0][1]) - (c[1][1] - c[0][1]) * (c[2][0] - c[0][0]);
+    if (!(twice * facing > 0.0)) return -1;
+    // Counter-clockwise in the plane, so that one edge test serves every triangle.
+    if (twice < 0.0) std::swap(corners[t][1], corners[t][2]);
+    area += 0.5 * std::fabs(twice);
+    for (size_t o = 0; o < t; ++o)
+      if (!Disjoint(corners[t], corners[o], tolerance)) return -1;
+  }
   return std::fabs(area - rectangle) <= 1e-4 * rectangle ? axis : -1;
 }
 

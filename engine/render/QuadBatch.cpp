@@ -64,6 +64,10 @@ void QuadBatch::AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c) {
   triangles_.push_back(c);
 }
 
+void QuadBatch::AddTriangles(const Vertex* vertices, size_t count) {
+  triangles_.insert(triangles_.end(), vertices, vertices + count / 3 * 3);
+}
+
 void QuadBatch::AddLine(const Vertex& a, const Vertex& b) {
   lines_.push_back(a);
   lines_.push_back(b);

@@ -30,6 +30,8 @@ class QuadBatch {
   // Later triangles sample `texture` (a GL name; 0 for white).
   void SetTexture(unsigned texture);
   void AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c);
+  // Whole triangles, three vertices each.
+  void AddTriangles(const Vertex* vertices, size_t count);
   void AddLine(const Vertex& a, const Vertex& b);
   // Draws what is pending.
   void Flush();

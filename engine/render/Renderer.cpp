@@ -733,26 +733,91 @@ void Renderer::RenderUi(const UiDrawList& list) {
       glDisable(GL_DEPTH_TEST);
       BeginBatch(screen);
     }
-    const auto& commands = list.Commands();
-    const uint32_t end = std::min<uint32_t>(layer.firstCommand + layer.commandCount, static_cast<uint32_t>(commands.size()));
-    for (uint32_t i = layer.firstCommand; i < end; ++i) {
-      const UiDrawList::Command& c = commands[i];
-      if (c.kind == UiDrawList::Kind::Quad) {
-        if (c.index < list.Quads().size()) EmitQuad(list.Quads()[c.index], layer);
-      } else if (c.index < list.Texts().size()) {
-        EmitText(list.Texts()[c.index], list, layer);
-      }
-    }
+    DrawUiLayer(list, layer);
     EndBatch();
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);
 }
 
+// Each command's triangles are made first, then gathered: a command joins the latest run of its
+// texture and blending when it overlaps nothing drawn after that run began, so that moving it
+// forward changes no pixel (what does not overlap may be drawn in any order). Text and pictures
+// that alternate down a screen then take one draw each instead of one per change.
+void Renderer::DrawUiLayer(const UiDrawList& list, const UiDrawLayer& layer) {
+  uiVertices_.clear();
+  uiPieces_.clear();
+  uiRuns_.clear();
+  const auto& commands = list.Commands();
+  const uint32_t end = std::min<uint32_t>(layer.firstCommand + layer.commandCount, static_cast<uint32_t>(commands.size()));
+  // How far back a command looks for a run to join: keeps a long list linear.
+  constexpr size_t kLookBack = 16;
+  auto overlap = [](const float* a, const float* b) { return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3]; };
+  for (uint32_t i = layer.firstCommand; i < end; ++i) {
+    const UiDrawList::Command& c = commands[i];
+    uiPiece_ = UiPiece{};
+    uiPiece_.first = static_cast<uint32_t>(uiVertices_.size());
+    uiPiece_.box[0] = uiPiece_.box[1] = INFINITY;
+    uiPiece_.box[2] = uiPiece_.box[3] = -INFINITY;
+    if (c.kind == UiDrawList::Kind::Quad) {
+      if (c.index < list.Quads().size()) EmitQuad(list.Quads()[c.index], layer);
+    } else if (c.index < list.Texts().size()) {
+      EmitText(list.Texts()[c.index], list, layer);
+    }
+    uiPiece_.end = static_cast<uint32_t>(uiVertices_.size());
+    if (uiPiece_.end == uiPiece_.first) continue;
+    const int32_t piece = static_cast<int32_t>(uiPieces_.size());
+    uiPieces_.push_back(uiPiece_);
+    size_t join = uiRuns_.size();
+    for (size_t r = uiRuns_.size(); r-- > 0 && uiRuns_.size() - r <= kLookBack;) {
+      const UiRun& run = uiRuns_[r];
+      if (run.texture == uiPiece_.texture && run.blended == uiPiece_.blended) {
+        join = r;
+        break;
+      }
+      if (overlap(run.box, uiPiece_.box)) break;
+    }
+    if (join == uiRuns_.size()) {
+      UiRun run;
+      run.texture = uiPiece_.texture;
+      run.blended = uiPiece_.blended;
+      std::copy(uiPiece_.box, uiPiece_.box + 4, run.box);
+      run.firstPiece = run.lastPiece = piece;
+      uiRuns_.push_back(run);
+      continue;
+    }
+    UiRun& run = uiRuns_[join];
+    uiPieces_[run.lastPiece].next = piece;
+    run.lastPiece = piece;
+    run.box[0] = std::min(run.box[0], uiPiece_.box[0]);
+    run.box[1] = std::min(run.box[1], uiPiece_.box[1]);
+    run.box[2] = std::max(run.box[2], uiPiece_.box[2]);
+    run.box[3] = std::max(run.box[3], uiPiece_.box[3]);
+  }
+  bool blending = true;
+  for (const UiRun& run : uiRuns_) {
+    if (run.blended != blending) {
+      batch_.Flush();
+      blending = run.blended;
+      if (blending)
+        glEnable(GL_BLEND);
+      else
+        glDisable(GL_BLEND);
+    }
+    batch_.SetTexture(run.texture);
+    for (int32_t p = run.firstPiece; p >= 0; p = uiPieces_[p].next)
+      batch_.AddTriangles(uiVertices_.data() + uiPieces_[p].first, uiPieces_[p].end - uiPieces_[p].first);
+  }
+  batch_.Flush();
+  if (!blending) glEnable(GL_BLEND);
+}
+
 void Renderer::EmitQuad(const UiQuad& q, const UiDrawLayer& layer) {
   if (q.rect.IsEmpty() || q.color.a <= 0.f) return;
   Texture* texture = q.sprite ? q.sprite->texture : nullptr;
-  batch_.SetTexture(TextureName(texture));
+  uiPiece_.texture = TextureName(texture);
+  // At full alpha an opaque picture (or plain colour) paints what blending would.
+  uiPiece_.blended = !(q.color.a >= 1.f) || (texture && !texture->Opaque());
   Vector2 uvMin = q.uv.Min(), uvMax = q.uv.Max();
   if (q.sprite) {
     uvMin = q.sprite->UvAt(uvMin);
@@ -811,7 +876,7 @@ void Renderer::EmitQuad(const UiQuad& q, const UiDrawLayer& layer) {
 void Renderer::EmitText(const UiTextRun& run, const UiDrawList& list, const UiDrawLayer& layer) {
   const Font& font = run.font ? *run.font : *Font::Default();
   if (run.color.a <= 0.f || !(run.pixelSize > 0.f)) return;
-  batch_.SetTexture(font.Atlas().GpuName());
+  uiPiece_.texture = font.Atlas().GpuName();
   const float clip[4] = {run.clip.xMin, run.clip.yMin, run.clip.xMax, run.clip.yMax};
   const auto& glyphs = list.Glyphs();
   const uint32_t end = std::min<uint32_t>(run.firstGlyph + run.glyphCount, static_cast<uint32_t>(glyphs.size()));
@@ -875,11 +940,18 @@ void Renderer::EmitPolygon(const float* xy, int count, const float* rect, const 
     }
     return QuadBatch::MakeVertex(x, y, 0.f, u, v, color);
   };
+  float* box = uiPiece_.box;
+  for (int i = 0; i < n; ++i) {
+    box[0] = std::min(box[0], a[i * 2]);
+    box[1] = std::min(box[1], a[i * 2 + 1]);
+    box[2] = std::max(box[2], a[i * 2]);
+    box[3] = std::max(box[3], a[i * 2 + 1]);
+  }
   const QuadBatch::Vertex first = vertex(0);
   QuadBatch::Vertex previous = vertex(1);
   for (int i = 2; i < n; ++i) {
     const QuadBatch::Vertex next = vertex(i);
-    batch_.AddTriangle(first, previous, next);
+    uiVertices_.insert(uiVertices_.end(), {first, previous, next});
     previous = next;
   }
 }

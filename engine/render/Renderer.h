@@ -114,6 +114,8 @@ class Renderer : public FrameSystem {
   void DrawDebugLines();
   // Live particles of every burst: lit quads facing the camera, or lit cubes.
   void DrawParticles(const Camera& camera);
+  // Draws one UI layer's commands in as few draws as their order allows (see the .cpp).
+  void DrawUiLayer(const UiDrawList& list, const UiDrawLayer& layer);
   void EmitQuad(const UiQuad& quad, const UiDrawLayer& layer);
   void EmitText(const UiTextRun& run, const UiDrawList& list, const UiDrawLayer& layer);
   // A convex polygon in layer units, clipped when asked, textured by mapping `rect` onto `uv`.
@@ -153,6 +155,25 @@ class Renderer : public FrameSystem {
   std::vector<ParticleBurst*> bursts_;
   std::vector<TextMesh::PlacedGlyph> glyphs_;
   std::vector<float> instanceData_;  // per mesh drawn: model matrix, normal matrix
+  // A UI layer's triangles before they are drawn: each command's (a piece: one texture, blended or
+  // not, its box in layer units), gathered into runs of one texture and blending.
+  struct UiPiece {
+    unsigned texture = 0;
+    bool blended = true;
+    uint32_t first = 0, end = 0;  // into uiVertices_
+    float box[4];                 // x and y, least then most
+    int32_t next = -1;            // the next piece of its run
+  };
+  struct UiRun {
+    unsigned texture = 0;
+    bool blended = true;
+    float box[4];
+    int32_t firstPiece = 0, lastPiece = 0;
+  };
+  std::vector<QuadBatch::Vertex> uiVertices_;
+  std::vector<UiPiece> uiPieces_;
+  std::vector<UiRun> uiRuns_;
+  UiPiece uiPiece_;  // the one being emitted
   unsigned instanceBuffer_ = 0;
   unsigned instanceGeneration_ = 0;
 };

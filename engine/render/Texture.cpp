@@ -36,6 +36,7 @@ void Texture::SetImage(const Image& image) {
   const size_t row = static_cast<size_t>(width_) * 4;
   for (int y = 0; y < height_; ++y)
     std::memcpy(pixels_.data() + (height_ - 1 - y) * row, image.Pixels().data() + y * row, row);
+  NoteOpacity();
   MarkChanged();
 }
 
@@ -109,6 +110,7 @@ bool Texture::SetSourceFile(const std::string& path, std::string* error) {
   height_ = h;
   format_ = Format::Rgba8;
   ReleasePixels();
+  opaque_ = false;
   pixelSource_ = nullptr;
   sourceFile_ = path;
   decodeFailed_ = false;
@@ -121,6 +123,7 @@ void Texture::SetPixelSource(int width, int height, Format format, std::function
   height_ = std::max(height, 0);
   format_ = format;
   ReleasePixels();
+  opaque_ = false;
   sourceFile_.clear();
   pixelSource_ = std::move(make);
   MarkChanged();
@@ -134,14 +137,22 @@ void Texture::EnsurePixels() const {
     pixelSource_(pixels_);
     const size_t size = static_cast<size_t>(width_) * height_ * (format_ == Format::Rgba8 ? 4 : 1);
     if (pixels_.size() != size) pixels_.assign(size, 0);  // never read past what it made
+    NoteOpacity();
     return;
   }
-  if (sourceFile_.empty() || !pixels_.empty() || decodeFailed_) return;
   std::string error;
-  if (!DecodeFile(error)) {
+  if (FileToDecode() && !DecodeFile(error)) {
     Log::Error("Picture {0} could not be decoded: {1}", sourceFile_, error);
     decodeFailed_ = true;
   }
+}
+
+bool Texture::FileToDecode() const { return !sourceFile_.empty() && pixels_.empty() && !decodeFailed_; }
+
+void Texture::NoteOpacity() const {
+  bool opaque = format_ == Format::Rgba8 && !pixels_.empty();
+  for (size_t i = 3; opaque && i < pixels_.size(); i += 4) opaque = pixels_[i] == 255;
+  opaque_ = opaque;
 }
 
 bool Texture::DecodeFile(std::string& error) const {
@@ -154,25 +165,26 @@ bool Texture::DecodeFile(std::string& error) const {
   // Turned in place and taken over: a second copy of a large picture would only raise the peak.
   image.FlipVertically();
   pixels_ = std::move(image.Pixels());
+  NoteOpacity();
   return true;
 }
 
 bool Texture::NeedsDecoding() const {
   const bool uploaded = gpuName_ && GpuContext::Live() && gpuGeneration_ == GpuContext::Generation() &&
                         gpuVersion_ == version_;
-  return !uploaded && !sourceFile_.empty() && pixels_.empty() && !decodeFailed_;
+  return !uploaded && FileToDecode();
 }
 
 void Texture::DecodeAhead() const {
-  if (sourceFile_.empty() || !pixels_.empty() || decodeFailed_) return;
   std::string error;
-  DecodeFile(error);
+  if (FileToDecode()) DecodeFile(error);
 }
 
 Texture& Texture::White() {
   static Texture* white = [] {
     auto* t = new Texture(1, 1);  // never freed: outlives every context and renderer
     std::fill(t->pixels_.begin(), t->pixels_.end(), uint8_t{255});
+    t->NoteOpacity();
     t->id = "texture:white";
     return t;
   }();

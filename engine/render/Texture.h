@@ -59,6 +59,10 @@ class Texture : public virtual Asset {
   // while nothing else touches this texture. A failure leaves it to the upload to report.
   void DecodeAhead() const;
   void MarkChanged() { ++version_; }
+  // Whether every texel is fully opaque, so that drawing it at full alpha needs no blending:
+  // decided from the pixels whenever they are decoded, made or set (false until then, and for
+  // coverage textures).
+  bool Opaque() const { return opaque_; }
 
   Filter filter = Filter::Linear;
   Wrap wrap = Wrap::Clamp;
@@ -73,6 +77,9 @@ class Texture : public virtual Asset {
   // leaves them empty (drawn white).
   void EnsurePixels() const;
   bool DecodeFile(std::string& error) const;
+  // Whether the pixels are still to be decoded from the source file (once, unless it failed).
+  bool FileToDecode() const;
+  void NoteOpacity() const;
   void ReleasePixels() const;
   int width_ = 0;
   int height_ = 0;
@@ -81,6 +88,7 @@ class Texture : public virtual Asset {
   std::string sourceFile_;  // empty: the pixels are its own, or pixelSource_'s
   std::function<void(std::vector<uint8_t>&)> pixelSource_;
   mutable bool decodeFailed_ = false;
+  mutable bool opaque_ = false;
   uint32_t version_ = 1;
   unsigned gpuName_ = 0;
   uint32_t gpuVersion_ = 0;

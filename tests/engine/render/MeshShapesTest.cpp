@@ -257,3 +257,32 @@ TEST(MeshFlatTriangles, ComeFirstWithinTheirPart) {
   EXPECT_EQ(mesh->FlatFirstIndices(parts), mesh->indices);
   EXPECT_TRUE(parts.empty());
 }
+
+// What the renderer may paint with the clear instead: only triangles that fill the rectangle,
+// not ones whose areas merely add up to it.
+TEST(MeshFilledRectangle, OnlyTrianglesThatCoverItAllFacingOneWay) {
+  // The quad's corners: 0 (-,-), 1 (+,-), 2 (-,+), 3 (+,+); its own triangles are 0 2 1, 1 2 3.
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> indices;
+    bool filled;
+  };
+  const Case cases[] = {
+      {"the quad's own halves", {0, 2, 1, 1, 2, 3}, true},
+      {"split along the other diagonal", {0, 2, 3, 0, 3, 1}, true},
+      {"one half drawn twice, the other left out", {0, 2, 1, 0, 2, 1}, false},
+      {"one half turned away (culled)", {0, 2, 1, 1, 3, 2}, false},
+      {"both halves turned away", {0, 1, 2, 1, 3, 2}, false},
+      {"one half only", {0, 2, 1}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto m = MeshShapes::Quad(2.f, 1.f);
+    ASSERT_TRUE(m->FilledRectangle());
+    m->indices = c.indices;
+    m->MarkChanged();
+    EXPECT_EQ(m->FilledRectangle(), c.filled);
+  }
+  // A grid of many cells fills its rectangle too.
+  EXPECT_TRUE(MeshShapes::Plane(4.f, 3)->FilledRectangle());
+}
