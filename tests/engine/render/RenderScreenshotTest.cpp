@@ -230,6 +230,52 @@ TEST_F(RenderScreenshotTest, CropBlendTextSpritesDebugLinesAndUi) {
   CompareWithReference(shot, "overlay_scene");
 }
 
+// The UI gathers each texture's quads into one draw where nothing drawn between them overlaps
+// them, and never lifts one over what it was drawn under; opaque ones at full alpha paint their
+// own colour without blending, see-through ones still blend.
+TEST_F(RenderScreenshotTest, UiQuadsShareDrawsOnlyWhereNothingBetweenOverlapsThem) {
+  Picture blue(Image(4, 4, Color(0.f, 0.f, 1.f)));
+  Picture halfRed(Image(4, 4, Color(1.f, 0.f, 0.f, 0.5f)));
+  UiDrawList ui;
+  ui.SetScreenSize(kWidth, kHeight);
+  ui.BeginScreenLayer(0);
+  auto add = [&ui](UiBounds rect, const Sprite* sprite, Color color) {
+    UiQuad q;
+    q.rect = rect;
+    q.sprite = sprite;
+    q.color = color;
+    ui.AddQuad(q);
+  };
+  add({10, 10, 60, 60}, nullptr, Color(0.f, 1.f, 0.f));      // green
+  add({200, 10, 260, 60}, &blue, Color::White());             // blue: a texture of its own
+  add({100, 10, 150, 60}, nullptr, Color(0.f, 1.f, 0.f));     // green again: joins the first draw
+  add({120, 20, 140, 40}, &blue, Color::White());             // blue over it: joins the blue draw
+  add({125, 25, 135, 35}, nullptr, Color(1.f, 1.f, 0.f));     // yellow over that: a draw of its own
+  add({10, 100, 60, 150}, &halfRed, Color::White());          // see-through: blends
+  add({100, 100, 150, 150}, nullptr, Color(1.f, 1.f, 1.f, 0.5f));
+
+  camera->Owner().SetActive(false);  // the UI over black
+  RenderTarget target;
+  ASSERT_TRUE(target.Resize(kWidth, kHeight));
+  Renderer renderer(scene);
+  renderer.SetTarget(target.Framebuffer(), kWidth, kHeight);
+  renderer.SetUiSource([&ui] { return &ui; });
+  renderer.Render();
+  Image shot;
+  ASSERT_TRUE(target.Read(shot));
+  EXPECT_EQ(renderer.LastStats().drawCalls, 5);  // green, blue, yellow, half red, half white
+  auto at = [&shot](int x, int y) { return shot.ColorAt(x, kHeight - 1 - y); };
+  ExpectColorNear(shot, 30, kHeight - 1 - 30, Color(0.f, 1.f, 0.f), 0.02f);
+  ExpectColorNear(shot, 105, kHeight - 1 - 50, Color(0.f, 1.f, 0.f), 0.02f);
+  ExpectColorNear(shot, 122, kHeight - 1 - 22, Color(0.f, 0.f, 1.f), 0.02f);
+  ExpectColorNear(shot, 130, kHeight - 1 - 30, Color(1.f, 1.f, 0.f), 0.02f);
+  ExpectColorNear(shot, 30, kHeight - 1 - 120, Color(0.5f, 0.f, 0.f), 0.03f);
+  ExpectColorNear(shot, 120, kHeight - 1 - 120, Color(0.5f, 0.5f, 0.5f), 0.03f);
+  EXPECT_EQ(at(30, 120).a, 1.f);  // the screen stays opaque
+  EXPECT_TRUE(blue.Opaque());
+  EXPECT_FALSE(halfRed.Opaque());
+}
+
 }  // namespace
 
 namespace {
