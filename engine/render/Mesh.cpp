@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "engine/render/GpuContext.h"
 
@@ -48,8 +49,8 @@ bool Disjoint(const double (*p)[2], const double (*q)[2], double tolerance) {
 }  // namespace
 
 int Mesh::FindFilledRectangle() const {
-  // Few triangles only: each pair is compared.
-  constexpr size_t kMostTriangles = 32;
+  // Pairs of triangles are compared (those whose boxes meet): a bound on the count keeps it quick.
+  constexpr size_t kMostTriangles = 512;
   if (vertices.empty() || indices.empty() || indices.size() % 3 || indices.size() > kMostTriangles * 3) return -1;
   const MeshVertex& first = vertices.front();
   for (const MeshVertex& v : vertices)
@@ -69,24 +70,36 @@ int Mesh::FindFilledRectangle() const {
   if (facing == 0.0) return -1;
   const double rectangle = static_cast<double>(width) * height;
   const double tolerance = 1e-5 * std::max(width, height);
-  double corners[kMostTriangles][3][2];
-  const size_t count = indices.size() / 3;
+  struct Flat {
+    double corners[3][2];
+    double box[4];
+  };
+  std::vector<Flat> flats(indices.size() / 3);
   double area = 0.0;
-  for (size_t t = 0; t < count; ++t) {
+  for (size_t t = 0; t < flats.size(); ++t) {
+    Flat& f = flats[t];
     for (int k = 0; k < 3; ++k) {
       const uint32_t index = indices[t * 3 + k];
       if (index >= vertices.size()) return -1;
-      corners[t][k][0] = vertices[index].position[ua];
-      corners[t][k][1] = vertices[index].position[va];
+      f.corners[k][0] = vertices[index].position[ua];
+      f.corners[k][1] = vertices[index].position[va];
     }
-    const double(*c)[2] = corners[t];
+    const double(*c)[2] = f.corners;
     const double twice = (c[1][0] - c[0][0]) * (c[2][1] - c[0][1]) - (c[1][1] - c[0][1]) * (c[2][0] - c[0][0]);
     if (!(twice * facing > 0.0)) return -1;
     // Counter-clockwise in the plane, so that one edge test serves every triangle.
-    if (twice < 0.0) std::swap(corners[t][1], corners[t][2]);
+    if (twice < 0.0) std::swap(f.corners[1], f.corners[2]);
     area += 0.5 * std::fabs(twice);
-    for (size_t o = 0; o < t; ++o)
-      if (!Disjoint(corners[t], corners[o], tolerance)) return -1;
+    f.box[0] = std::min({c[0][0], c[1][0], c[2][0]});
+    f.box[1] = std::min({c[0][1], c[1][1], c[2][1]});
+    f.box[2] = std::max({c[0][0], c[1][0], c[2][0]});
+    f.box[3] = std::max({c[0][1], c[1][1], c[2][1]});
+    for (size_t o = 0; o < t; ++o) {
+      const double* b = flats[o].box;
+      const bool apart = f.box[0] >= b[2] - tolerance || b[0] >= f.box[2] - tolerance || f.box[1] >= b[3] - tolerance ||
+                         b[1] >= f.box[3] - tolerance;
+      if (!apart && !Disjoint(f.corners, flats[o].corners, tolerance)) return -1;
+    }
   }
   return std::fabs(area - rectangle) <= 1e-4 * rectangle ? axis : -1;
 }

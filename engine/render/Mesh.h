@@ -43,9 +43,9 @@ class Mesh : public Asset {
   // Whether every vertex colour is opaque (as of the last bounds: kept with them).
   bool OpaqueVertexColors() const { return opaqueColors_; }
   // Whether the mesh is one flat rectangle of one colour: every vertex of one normal and one
-  // colour, the bounds flat along `FlatAxis`, and a few triangles, all facing the normal's way and
-  // none overlapping another, whose areas add up to the rectangle's (as of the last bounds: kept
-  // with them).
+  // colour, the bounds flat along `FlatAxis`, and up to 512 triangles, all facing the normal's
+  // way and none overlapping another, whose areas add up to the rectangle's (as of the last
+  // bounds: kept with them).
   bool FilledRectangle() const { return flatAxis_ >= 0; }
   int FlatAxis() const { return flatAxis_; }
   void RecalculateBounds();

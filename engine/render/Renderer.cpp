@@ -724,17 +724,27 @@ void Renderer::RenderUi(const UiDrawList& list) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (const UiDrawLayer& layer : list.Layers()) {
-    if (layer.worldSpace) {
-      if (!hasCamera_) continue;
+  // Layers of one kind in a row share one gathering: the world's all go through the camera, the
+  // screen's through one mapping.
+  const auto& layers = list.Layers();
+  for (size_t first = 0; first < layers.size();) {
+    const bool world = layers[first].worldSpace;
+    size_t end = first + 1;
+    while (end < layers.size() && layers[end].worldSpace == world) ++end;
+    if (world && !hasCamera_) {
+      first = end;
+      continue;
+    }
+    if (world) {
       glEnable(GL_DEPTH_TEST);
       BeginBatch(viewProjection_);
     } else {
       glDisable(GL_DEPTH_TEST);
       BeginBatch(screen);
     }
-    DrawUiLayer(list, layer);
+    DrawUiLayers(list, first, end);
     EndBatch();
+    first = end;
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);
@@ -744,55 +754,28 @@ void Renderer::RenderUi(const UiDrawList& list) {
 // texture and blending when it overlaps nothing drawn after that run began, so that moving it
 // forward changes no pixel (what does not overlap may be drawn in any order). Text and pictures
 // that alternate down a screen then take one draw each instead of one per change.
-void Renderer::DrawUiLayer(const UiDrawList& list, const UiDrawLayer& layer) {
+void Renderer::DrawUiLayers(const UiDrawList& list, size_t firstLayer, size_t endLayer) {
   uiVertices_.clear();
   uiPieces_.clear();
   uiRuns_.clear();
   const auto& commands = list.Commands();
-  const uint32_t end = std::min<uint32_t>(layer.firstCommand + layer.commandCount, static_cast<uint32_t>(commands.size()));
-  // How far back a command looks for a run to join: keeps a long list linear.
-  constexpr size_t kLookBack = 16;
-  auto overlap = [](const float* a, const float* b) { return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3]; };
-  for (uint32_t i = layer.firstCommand; i < end; ++i) {
-    const UiDrawList::Command& c = commands[i];
-    uiPiece_ = UiPiece{};
-    uiPiece_.first = static_cast<uint32_t>(uiVertices_.size());
-    uiPiece_.box[0] = uiPiece_.box[1] = INFINITY;
-    uiPiece_.box[2] = uiPiece_.box[3] = -INFINITY;
-    if (c.kind == UiDrawList::Kind::Quad) {
-      if (c.index < list.Quads().size()) EmitQuad(list.Quads()[c.index], layer);
-    } else if (c.index < list.Texts().size()) {
-      EmitText(list.Texts()[c.index], list, layer);
-    }
-    uiPiece_.end = static_cast<uint32_t>(uiVertices_.size());
-    if (uiPiece_.end == uiPiece_.first) continue;
-    const int32_t piece = static_cast<int32_t>(uiPieces_.size());
-    uiPieces_.push_back(uiPiece_);
-    size_t join = uiRuns_.size();
-    for (size_t r = uiRuns_.size(); r-- > 0 && uiRuns_.size() - r <= kLookBack;) {
-      const UiRun& run = uiRuns_[r];
-      if (run.texture == uiPiece_.texture && run.blended == uiPiece_.blended) {
-        join = r;
-        break;
+  for (size_t l = firstLayer; l < endLayer; ++l) {
+    const UiDrawLayer& layer = list.Layers()[l];
+    const uint32_t end = std::min<uint32_t>(layer.firstCommand + layer.commandCount, static_cast<uint32_t>(commands.size()));
+    for (uint32_t i = layer.firstCommand; i < end; ++i) {
+      const UiDrawList::Command& c = commands[i];
+      uiPiece_ = UiPiece{};
+      uiPiece_.first = static_cast<uint32_t>(uiVertices_.size());
+      uiPiece_.box[0] = uiPiece_.box[1] = INFINITY;
+      uiPiece_.box[2] = uiPiece_.box[3] = -INFINITY;
+      if (c.kind == UiDrawList::Kind::Quad) {
+        if (c.index < list.Quads().size()) EmitQuad(list.Quads()[c.index], layer);
+      } else if (c.index < list.Texts().size()) {
+        EmitText(list.Texts()[c.index], list, layer);
       }
-      if (overlap(run.box, uiPiece_.box)) break;
+      uiPiece_.end = static_cast<uint32_t>(uiVertices_.size());
+      if (uiPiece_.end > uiPiece_.first) GatherUiPiece();
     }
-    if (join == uiRuns_.size()) {
-      UiRun run;
-      run.texture = uiPiece_.texture;
-      run.blended = uiPiece_.blended;
-      std::copy(uiPiece_.box, uiPiece_.box + 4, run.box);
-      run.firstPiece = run.lastPiece = piece;
-      uiRuns_.push_back(run);
-      continue;
-    }
-    UiRun& run = uiRuns_[join];
-    uiPieces_[run.lastPiece].next = piece;
-    run.lastPiece = piece;
-    run.box[0] = std::min(run.box[0], uiPiece_.box[0]);
-    run.box[1] = std::min(run.box[1], uiPiece_.box[1]);
-    run.box[2] = std::max(run.box[2], uiPiece_.box[2]);
-    run.box[3] = std::max(run.box[3], uiPiece_.box[3]);
   }
   bool blending = true;
   for (const UiRun& run : uiRuns_) {
@@ -810,6 +793,33 @@ void Renderer::DrawUiLayer(const UiDrawList& list, const UiDrawLayer& layer) {
   }
   batch_.Flush();
   if (!blending) glEnable(GL_BLEND);
+}
+
+void Renderer::GatherUiPiece() {
+  // How far back a piece looks for a run to join: keeps a long list linear.
+  constexpr size_t kLookBack = 16;
+  auto overlap = [](const float* a, const float* b) { return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3]; };
+  const int32_t piece = static_cast<int32_t>(uiPieces_.size());
+  uiPieces_.push_back(uiPiece_);
+  for (size_t r = uiRuns_.size(); r-- > 0 && uiRuns_.size() - r <= kLookBack;) {
+    UiRun& run = uiRuns_[r];
+    if (run.texture == uiPiece_.texture && run.blended == uiPiece_.blended) {
+      uiPieces_[run.lastPiece].next = piece;
+      run.lastPiece = piece;
+      run.box[0] = std::min(run.box[0], uiPiece_.box[0]);
+      run.box[1] = std::min(run.box[1], uiPiece_.box[1]);
+      run.box[2] = std::max(run.box[2], uiPiece_.box[2]);
+      run.box[3] = std::max(run.box[3], uiPiece_.box[3]);
+      return;
+    }
+    if (overlap(run.box, uiPiece_.box)) break;
+  }
+  UiRun run;
+  run.texture = uiPiece_.texture;
+  run.blended = uiPiece_.blended;
+  std::copy(uiPiece_.box, uiPiece_.box + 4, run.box);
+  run.firstPiece = run.lastPiece = piece;
+  uiRuns_.push_back(run);
 }
 
 void Renderer::EmitQuad(const UiQuad& q, const UiDrawLayer& layer) {
@@ -940,12 +950,27 @@ void Renderer::EmitPolygon(const float* xy, int count, const float* rect, const 
     }
     return QuadBatch::MakeVertex(x, y, 0.f, u, v, color);
   };
+  // Its box where layers of its kind meet: screen units, or for world layers the view's
+  // (-1..1 across; anything behind the eye overlaps everything).
   float* box = uiPiece_.box;
   for (int i = 0; i < n; ++i) {
-    box[0] = std::min(box[0], a[i * 2]);
-    box[1] = std::min(box[1], a[i * 2 + 1]);
-    box[2] = std::max(box[2], a[i * 2]);
-    box[3] = std::max(box[3], a[i * 2 + 1]);
+    float x = a[i * 2], y = a[i * 2 + 1];
+    if (layer.worldSpace) {
+      const Vector3 p = layer.toWorld.MultiplyPoint3x4({x, y, 0.f});
+      const Matrix4x4& m = viewProjection_;
+      const float w = m.At(3, 0) * p.x + m.At(3, 1) * p.y + m.At(3, 2) * p.z + m.At(3, 3);
+      if (!(w > 0.f)) {
+        box[0] = box[1] = -INFINITY;
+        box[2] = box[3] = INFINITY;
+        break;
+      }
+      x = (m.At(0, 0) * p.x + m.At(0, 1) * p.y + m.At(0, 2) * p.z + m.At(0, 3)) / w;
+      y = (m.At(1, 0) * p.x + m.At(1, 1) * p.y + m.At(1, 2) * p.z + m.At(1, 3)) / w;
+    }
+    box[0] = std::min(box[0], x);
+    box[1] = std::min(box[1], y);
+    box[2] = std::max(box[2], x);
+    box[3] = std::max(box[3], y);
   }
   const QuadBatch::Vertex first = vertex(0);
   QuadBatch::Vertex previous = vertex(1);

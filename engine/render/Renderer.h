@@ -114,8 +114,11 @@ class Renderer : public FrameSystem {
   void DrawDebugLines();
   // Live particles of every burst: lit quads facing the camera, or lit cubes.
   void DrawParticles(const Camera& camera);
-  // Draws one UI layer's commands in as few draws as their order allows (see the .cpp).
-  void DrawUiLayer(const UiDrawList& list, const UiDrawLayer& layer);
+  // Draws the commands of layers [firstLayer, endLayer), all screen or all world ones, in as few
+  // draws as their order allows (see the .cpp).
+  void DrawUiLayers(const UiDrawList& list, size_t firstLayer, size_t endLayer);
+  // Adds the piece just emitted to the latest run it may join, or to a run of its own.
+  void GatherUiPiece();
   void EmitQuad(const UiQuad& quad, const UiDrawLayer& layer);
   void EmitText(const UiTextRun& run, const UiDrawList& list, const UiDrawLayer& layer);
   // A convex polygon in layer units, clipped when asked, textured by mapping `rect` onto `uv`.
@@ -156,7 +159,7 @@ class Renderer : public FrameSystem {
   std::vector<TextMesh::PlacedGlyph> glyphs_;
   std::vector<float> instanceData_;  // per mesh drawn: model matrix, normal matrix
   // A UI layer's triangles before they are drawn: each command's (a piece: one texture, blended or
-  // not, its box in layer units), gathered into runs of one texture and blending.
+  // not, its box on the screen), gathered into runs of one texture and blending.
   struct UiPiece {
     unsigned texture = 0;
     bool blended = true;

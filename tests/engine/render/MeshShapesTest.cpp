@@ -283,6 +283,7 @@ TEST(MeshFilledRectangle, OnlyTrianglesThatCoverItAllFacingOneWay) {
     m->MarkChanged();
     EXPECT_EQ(m->FilledRectangle(), c.filled);
   }
-  // A grid of many cells fills its rectangle too.
+  // Grids of many cells fill their rectangle too (the game's backdrop is the built-in plane).
   EXPECT_TRUE(MeshShapes::Plane(4.f, 3)->FilledRectangle());
+  EXPECT_TRUE(MeshShapes::BuiltIn("mesh:plane")->FilledRectangle());
 }
