@@ -238,7 +238,8 @@ void DropGone(std::vector<T>& list, size_t count, Gone gone) {
 }  // namespace
 
 void Scene::FlushDestroyed() {
-  if (flushing_) return;
+  // Mid-walk, the step lists' counts below would miss entries the walk is still to erase.
+  if (flushing_ || stepping_) return;
   flushing_ = true;
   bool removedAny = false, removedObjects = false;
   Gone counts;
@@ -299,6 +300,8 @@ void Scene::FlushDestroyed() {
 template <class Step>
 void Scene::RunStep(std::vector<Component*>& list, uint8_t unused, const char* name, Step step) {
   bool drop = false;
+  const bool outer = !stepping_;
+  stepping_ = true;
   const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = list[i];
@@ -306,6 +309,7 @@ void Scene::RunStep(std::vector<Component*>& list, uint8_t unused, const char* n
     Guarded(c, name, [&] { step(c); });
     drop |= (c->unusedSteps_ & unused) != 0;
   }
+  if (outer) stepping_ = false;
   if (drop) std::erase_if(list, [unused](const Component* c) { return (c->unusedSteps_ & unused) != 0; });
 }
 

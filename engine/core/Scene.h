@@ -155,6 +155,7 @@ class Scene {
   CallScheduler calls_;
   std::unique_ptr<TweenManager> tweens_;
   bool flushing_ = false;
+  bool stepping_ = false;  // in a step walk: a flush waits for the frame's own, at its end
 };
 
 // Shorthands on the current scene.

@@ -12,7 +12,6 @@ namespace engine {
 namespace {
 
 struct StorageState {
-  std::filesystem::path directory;
   bool opened = false;
   bool loaded = false;
   bool persistent = true;
@@ -78,19 +77,12 @@ EM_JS(void, tr_storage_sync, (), {
   if (Module.storageSync) Module.storageSync.request();
 });
 
-// A copy under way finishes; none starts after this.
-EM_JS(void, tr_storage_unmount, (const char* dir), {
-  Module.storageSync = null;
-  try { FS.unmount(UTF8ToString(dir)); } catch (e) {}
-});
-
 #endif
 
 void BrowserStorage::Open(const std::filesystem::path& dataDirectory) {
   StorageState& s = State();
   if (s.opened) return;
   s.opened = true;
-  s.directory = dataDirectory;
 #ifdef __EMSCRIPTEN__
   tr_storage_mount(dataDirectory.string().c_str());
 #else
@@ -99,13 +91,7 @@ void BrowserStorage::Open(const std::filesystem::path& dataDirectory) {
 #endif
 }
 
-void BrowserStorage::Close() {
-  StorageState& s = State();
-#ifdef __EMSCRIPTEN__
-  if (s.opened) tr_storage_unmount(s.directory.string().c_str());
-#endif
-  s = StorageState{};
-}
+void BrowserStorage::Close() { State() = StorageState{}; }
 
 bool BrowserStorage::Loaded() { return State().loaded; }
 bool BrowserStorage::Persistent() { return State().persistent; }

@@ -17,7 +17,8 @@ namespace engine {
 class BrowserStorage {
  public:
   static void Open(const std::filesystem::path& dataDirectory);
-  // Lets the storage go: the next Open starts afresh, and says a refusal again.
+  // Forgets what was opened and said, so that the next Open starts afresh (for tests: each
+  // starts from a storage never opened).
   static void Close();
   static bool Loaded();
   // False once the browser refused to keep the files.

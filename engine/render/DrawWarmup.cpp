@@ -31,8 +31,8 @@ void DrawWarmup::RenderPhase() {
   if (done_ || !GpuContext::Live()) return;
   done_ = true;
   // The list the renderer draws in this frame: built once a frame, so it is built here for both.
-  UiSystem* ui = UiSystem::Current();
-  Prepare(scene_, ui && &ui->GetScene() == &scene_ ? &ui->DrawList() : nullptr);
+  UiSystem* ui = UiSystem::CurrentFor(scene_);
+  Prepare(scene_, ui ? &ui->DrawList() : nullptr);
 }
 
 void DrawWarmup::Prepare(const Scene& scene, const UiDrawList* ui) {

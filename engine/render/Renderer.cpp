@@ -332,7 +332,7 @@ void Renderer::Render() {
 
   if (uiSource_) {
     if (const UiDrawList* list = uiSource_()) RenderUi(*list);
-  } else if (UiSystem* ui = UiSystem::Current(); ui && &ui->GetScene() == &scene_) {
+  } else if (UiSystem* ui = UiSystem::CurrentFor(scene_)) {
     RenderUi(ui->DrawList());
   }
 
@@ -938,31 +938,24 @@ void Renderer::EmitPolygon(const float* xy, int count, const float* rect, const 
     }
   }
   if (n < 3) return;
-  const float rw = rect[2] - rect[0], rh = rect[3] - rect[1];
-  auto vertex = [&](int i) {
-    const float x = a[i * 2], y = a[i * 2 + 1];
-    const float fu = rw != 0.f ? (x - rect[0]) / rw : 0.f;
-    const float fv = rh != 0.f ? (y - rect[1]) / rh : 0.f;
-    const float u = uv[0] + (uv[2] - uv[0]) * fu, v = uv[1] + (uv[3] - uv[1]) * fv;
-    if (layer.worldSpace) {
-      const Vector3 p = layer.toWorld.MultiplyPoint3x4({x, y, 0.f});
-      return QuadBatch::MakeVertex(p.x, p.y, p.z, u, v, color);
-    }
-    return QuadBatch::MakeVertex(x, y, 0.f, u, v, color);
-  };
   // Its box where layers of its kind meet: screen units, or for world layers the view's
-  // (-1..1 across; anything behind the eye overlaps everything).
+  // (-1..1 across; anything behind the eye overlaps everything). World corners are made once,
+  // for the box and the vertices both.
+  Vector3 world[kMax];
   float* box = uiPiece_.box;
+  bool behindEye = false;
   for (int i = 0; i < n; ++i) {
     float x = a[i * 2], y = a[i * 2 + 1];
     if (layer.worldSpace) {
-      const Vector3 p = layer.toWorld.MultiplyPoint3x4({x, y, 0.f});
+      const Vector3 p = world[i] = layer.toWorld.MultiplyPoint3x4({x, y, 0.f});
+      if (behindEye) continue;
       const Matrix4x4& m = viewProjection_;
       const float w = m.At(3, 0) * p.x + m.At(3, 1) * p.y + m.At(3, 2) * p.z + m.At(3, 3);
       if (!(w > 0.f)) {
         box[0] = box[1] = -INFINITY;
         box[2] = box[3] = INFINITY;
-        break;
+        behindEye = true;
+        continue;
       }
       x = (m.At(0, 0) * p.x + m.At(0, 1) * p.y + m.At(0, 2) * p.z + m.At(0, 3)) / w;
       y = (m.At(1, 0) * p.x + m.At(1, 1) * p.y + m.At(1, 2) * p.z + m.At(1, 3)) / w;
@@ -972,6 +965,15 @@ void Renderer::EmitPolygon(const float* xy, int count, const float* rect, const 
     box[2] = std::max(box[2], x);
     box[3] = std::max(box[3], y);
   }
+  const float rw = rect[2] - rect[0], rh = rect[3] - rect[1];
+  auto vertex = [&](int i) {
+    const float x = a[i * 2], y = a[i * 2 + 1];
+    const float fu = rw != 0.f ? (x - rect[0]) / rw : 0.f;
+    const float fv = rh != 0.f ? (y - rect[1]) / rh : 0.f;
+    const float u = uv[0] + (uv[2] - uv[0]) * fu, v = uv[1] + (uv[3] - uv[1]) * fv;
+    if (layer.worldSpace) return QuadBatch::MakeVertex(world[i].x, world[i].y, world[i].z, u, v, color);
+    return QuadBatch::MakeVertex(x, y, 0.f, u, v, color);
+  };
   const QuadBatch::Vertex first = vertex(0);
   QuadBatch::Vertex previous = vertex(1);
   for (int i = 2; i < n; ++i) {

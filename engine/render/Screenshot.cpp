@@ -17,23 +17,24 @@ RenderTarget& Target() {
   static RenderTarget target;
   return target;
 }
+
+bool SizeInRange(int width, int height) { return width > 0 && height > 0 && width <= 16384 && height <= 16384; }
 }  // namespace
 
 void Screenshot::Prepare(int width, int height) {
-  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return;
+  if (!SizeInRange(width, height)) return;
   Target().Resize(width, height);
   Renderer::BuildUiProgram();
 }
 
 bool Screenshot::Capture(Scene& scene, int width, int height, Image& out, std::string* error) {
-  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+  if (!SizeInRange(width, height)) {
     if (error) *error = "screenshot size out of range";
     return false;
   }
   const int oldW = Screen::Width(), oldH = Screen::Height();
   Screen::SetSize(width, height);
-  UiSystem* ui = UiSystem::Current();
-  if (ui && &ui->GetScene() != &scene) ui = nullptr;
+  UiSystem* ui = UiSystem::CurrentFor(scene);
   auto restore = [&] {
     Screen::SetSize(oldW, oldH);
     if (ui) ui->BuildDrawList();

@@ -44,10 +44,6 @@ void Pack(const Quaternion& q, float* out) {
 template <class T>
 T Unpack(const float* v);
 template <>
-float Unpack<float>(const float* v) {
-  return v[0];
-}
-template <>
 Vector2 Unpack<Vector2>(const float* v) {
   return {v[0], v[1]};
 }
@@ -334,7 +330,7 @@ bool TweenManager::WriteThroughSetter(Entry& e, Extras& x, const float* v) {
     case Property::Vector2: return write(engine::Vector2{});
     case Property::Vector3: return write(engine::Vector3{});
     case Property::Color: return write(engine::Color{});
-    default: return write(0.f);
+    default: return true;  // floats and transforms are written in Write itself
   }
 }
 

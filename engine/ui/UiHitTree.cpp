@@ -57,19 +57,14 @@ void UiHitTree::Regraft(uint32_t i) {
   // Children mostly keep their order (one added or removed at the end of a row): look for each
   // from where the last one was found.
   uint32_t from = i + 1;
+  auto findAmong = [&](uint32_t first, uint32_t last, const Transform* c) {
+    for (uint32_t k = first; k < last; k = nodes_[k].end)
+      if (nodes_[k].transform == c) return k;
+    return old.end;
+  };
   for (Transform* c : children) {
-    uint32_t found = old.end;
-    for (uint32_t k = from; k < old.end; k = nodes_[k].end)
-      if (nodes_[k].transform == c) {
-        found = k;
-        break;
-      }
-    if (found == old.end)
-      for (uint32_t k = i + 1; k < from; k = nodes_[k].end)
-        if (nodes_[k].transform == c) {
-          found = k;
-          break;
-        }
+    uint32_t found = findAmong(from, old.end, c);
+    if (found == old.end) found = findAmong(i + 1, from, c);
     if (found == old.end) {
       Add(fresh_, *c, i, i, false);
       continue;

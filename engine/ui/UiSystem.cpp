@@ -99,6 +99,11 @@ UiSystem* UiSystem::Current() {
   return s.empty() ? nullptr : s.back();
 }
 
+UiSystem* UiSystem::CurrentFor(const Scene& scene) {
+  UiSystem* u = Current();
+  return u && &u->scene_ == &scene ? u : nullptr;
+}
+
 void UiSystem::UpdateLayout() { LayoutGroup::UpdateAll(scene_); }
 
 // ---- canvases and hit testing -------------------------------------------------------------------

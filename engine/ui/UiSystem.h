@@ -59,6 +59,8 @@ class UiSystem : public FrameSystem {
 
   // The system of the current scene (else the newest one); null when there is none.
   static UiSystem* Current();
+  // The current one if it serves `scene`, else null.
+  static UiSystem* CurrentFor(const Scene& scene);
   Scene& GetScene() const { return scene_; }
 
   void InputPhase() override;

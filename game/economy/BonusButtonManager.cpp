@@ -110,6 +110,7 @@ void BonusButtonManager::CreateBonusButton() {
   GatherTitlesOnShow();
   for (BonusParameters& entry : bonusConfig->Bonuses())
     if (entry.cost <= coinsManager->currentCoins && !IsOnShow(entry.title)) candidates_.push_back(&entry);
+  titlesOnShow_.clear();  // they point into the buttons, which may go before the next offer
   if (candidates_.empty()) return;
   const int pick = engine::Random::Range(0, static_cast<int>(candidates_.size()));
   ShowSpecificBonus(candidates_[static_cast<size_t>(pick)]->title);

@@ -47,16 +47,12 @@ void ButtonLayoutManager::UpdateButtonPositions(const engine::UiRect* newButton)
   std::erase_if(buttons, [](const engine::Ref<engine::UiRect>& r) { return !r; });
   if (buttons.empty()) return;  // the row keeps its last width and place
   // A width is measured through the parents: once per button.
-  widths_.clear();
   float rowWidth = 0.f;
-  for (const engine::Ref<engine::UiRect>& button : buttons) {
-    widths_.push_back(button->Width());
-    rowWidth += widths_.back() + spacing;
-  }
-
   float x = spacing / 2.f;
-  for (size_t i = 0; i < buttons.size(); ++i) {
-    engine::UiRect* button = buttons[i].Get();
+  for (const engine::Ref<engine::UiRect>& ref : buttons) {
+    engine::UiRect* button = ref.Get();
+    const float width = button->Width();
+    rowWidth += width + spacing;
     const engine::Vector2 place(x, 0.f);
     if (button == newButton)
       button->anchoredPosition = place;
@@ -65,7 +61,7 @@ void ButtonLayoutManager::UpdateButtonPositions(const engine::UiRect* newButton)
           *button, [button] { return button->anchoredPosition; },
           [button](engine::Vector2 v) { button->anchoredPosition = v; }, place, animationDuration)
           .WithEase(animationEase);
-    x += widths_[i] + spacing;
+    x += width + spacing;
   }
 
   engine::UiRect* row = containerRect.Get();

@@ -36,7 +36,6 @@ class ButtonLayoutManager : public engine::Component {
  private:
   void UpdateButtonPositions(const engine::UiRect* newButton);
 
-  std::vector<float> widths_;  // room kept from one layout to the next
 };
 
 }  // namespace game

@@ -28,21 +28,17 @@ bool TileItemVisual::WaitStartedThisFrame() const {
   return waitFrame_ == engine::Time::frameCount && waitDelay_ == moveDelay;
 }
 
-void TileItemVisual::Restart() {
+bool TileItemVisual::HoldForRestart() {
   moveOn = false;
-  if (WaitStartedThisFrame()) return;
-  if (const engine::Transform* target = targetTile.Get()) CheckPosition(target->Position());
+  return !WaitStartedThisFrame() && targetTile.Get();
+}
+
+void TileItemVisual::Restart() {
+  if (HoldForRestart()) CheckPosition(targetTile.Get()->Position());
 }
 
 void TileItemVisual::RestartTowards(const engine::Vector3& targetPosition) {
-  moveOn = false;
-  if (WaitStartedThisFrame() || !targetTile.Get()) return;
-  CheckPosition(targetPosition);
-}
-
-bool TileItemVisual::AwayFromTarget() const {
-  const engine::Transform* target = targetTile.Get();
-  return target && engine::Vector3::Distance(GetTransform().Position(), target->Position()) >= positionThreshold;
+  if (HoldForRestart()) CheckPosition(targetPosition);
 }
 
 void TileItemVisual::CheckPosition(const engine::Vector3& targetPosition) {

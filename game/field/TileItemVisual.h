@@ -36,7 +36,6 @@ class TileItemVisual : public engine::Component {
   void Restart();
   // The same, for a caller that knows where the target stands now.
   void RestartTowards(const engine::Vector3& targetPosition);
-  bool AwayFromTarget() const;
   void UpdateVisual(engine::Mesh* newMesh, const std::string& newTileType);
 
   void OnFirstFrame() override;
@@ -46,6 +45,8 @@ class TileItemVisual : public engine::Component {
 
  private:
   bool WaitStartedThisFrame() const;
+  // Stops following; whether a wait is to be started now.
+  bool HoldForRestart();
   void CheckPosition(const engine::Vector3& targetPosition);
   engine::Routine WaitThenMove();
   engine::Routine Spin(engine::Mesh* newMesh);
