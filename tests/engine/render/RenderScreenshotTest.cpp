@@ -84,6 +84,17 @@ class RenderScreenshotTest : public testing_support::EngineFixture {
     const auto r = testing_support::ImageCompare::Compare(expected, actual, 6, 0.001, name);
     EXPECT_TRUE(r.match) << r.message;
   }
+  // One frame of the scene with `ui` over it, off screen.
+  void RenderWithUi(const UiDrawList& ui, Image& shot, Renderer::Stats& stats) {
+    RenderTarget target;
+    ASSERT_TRUE(target.Resize(kWidth, kHeight));
+    Renderer renderer(scene);
+    renderer.SetTarget(target.Framebuffer(), kWidth, kHeight);
+    renderer.SetUiSource([&ui] { return &ui; });
+    renderer.Render();
+    ASSERT_TRUE(target.Read(shot));
+    stats = renderer.LastStats();
+  }
   static void ExpectColorNear(const Image& image, int x, int y, Color want, float eps) {
     const Color c = image.ColorAt(x, y);
     EXPECT_NEAR(c.r, want.r, eps) << "at " << x << ", " << y;
@@ -210,17 +221,12 @@ TEST_F(RenderScreenshotTest, CropBlendTextSpritesDebugLinesAndUi) {
     pen += font.Advance(cp, 22.f);
   }
 
-  RenderTarget target;
-  ASSERT_TRUE(target.Resize(kWidth, kHeight));
-  Renderer renderer(scene);
-  renderer.SetTarget(target.Framebuffer(), kWidth, kHeight);
-  renderer.SetUiSource([&ui] { return &ui; });
-  renderer.Render();
   Image shot;
-  ASSERT_TRUE(target.Read(shot));
+  Renderer::Stats stats;
+  ASSERT_NO_FATAL_FAILURE(RenderWithUi(ui, shot, stats));
   DebugDraw::SetEnabled(debug);
   EXPECT_TRUE(DebugDraw::Lines().empty());  // a line of no duration is drawn once
-  EXPECT_EQ(renderer.LastStats().meshes, 5);  // ground, wire, back, glass, poster
+  EXPECT_EQ(stats.meshes, 5);  // ground, wire, back, glass, poster
 
   // Probes: the bar stops at the panel's edge; the panel darkens what is under it.
   const Color inBar = shot.ColorAt(330, kHeight - 1 - 115);
@@ -255,15 +261,10 @@ TEST_F(RenderScreenshotTest, UiQuadsShareDrawsOnlyWhereNothingBetweenOverlapsThe
   add({100, 100, 150, 150}, nullptr, Color(1.f, 1.f, 1.f, 0.5f));
 
   camera->Owner().SetActive(false);  // the UI over black
-  RenderTarget target;
-  ASSERT_TRUE(target.Resize(kWidth, kHeight));
-  Renderer renderer(scene);
-  renderer.SetTarget(target.Framebuffer(), kWidth, kHeight);
-  renderer.SetUiSource([&ui] { return &ui; });
-  renderer.Render();
   Image shot;
-  ASSERT_TRUE(target.Read(shot));
-  EXPECT_EQ(renderer.LastStats().drawCalls, 5);  // green, blue, yellow, half red, half white
+  Renderer::Stats stats;
+  ASSERT_NO_FATAL_FAILURE(RenderWithUi(ui, shot, stats));
+  EXPECT_EQ(stats.drawCalls, 5);  // green, blue, yellow, half red, half white
   auto at = [&shot](int x, int y) { return shot.ColorAt(x, kHeight - 1 - y); };
   ExpectColorNear(shot, 30, kHeight - 1 - 30, Color(0.f, 1.f, 0.f), 0.02f);
   ExpectColorNear(shot, 105, kHeight - 1 - 50, Color(0.f, 1.f, 0.f), 0.02f);
