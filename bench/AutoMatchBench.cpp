@@ -84,7 +84,7 @@ struct GridLevel {
     coins.AddComponent<game::Coins>().coinDrop = &coins.AddComponent<game::CoinDrop>();
     auto& camera = scene.CreateObject("Camera");
     camera.tag = "MainCamera";
-    camera.transform.localPosition = {0, 20, static_cast<float>(size) * 0.5f};
+    camera.transform.SetLocalPosition({0, 20, static_cast<float>(size) * 0.5f});
     camera.AddComponent<engine::Camera>();
     auto& gridObject = scene.CreateObject("Grid");
     grid = &gridObject.AddComponent<game::AutoMatchGridManager>();
@@ -96,7 +96,7 @@ struct GridLevel {
     scene.EndBuild();
     for (int i = 0; i < 3; ++i) {
       auto& o = scene.CreateObject("Lock");
-      o.transform.localPosition = {static_cast<float>(i), 0, -4};
+      o.transform.SetLocalPosition({static_cast<float>(i), 0, -4});
       auto& lock = o.AddComponent<game::Lock>();
       lock.SetEnabled(false);
       lock.needKeys = lock.currentKeys = 1000000;  // never opens

@@ -97,7 +97,7 @@ struct FieldLevel {
     field->availableColorTileTypes = {"a", "b", "c", "d", "e", "f"};
     for (int i = 0; i < 6; ++i) {
       auto& o = scene.CreateObject("Lock");
-      o.transform.localPosition = {static_cast<float>(i), 0, -4};
+      o.transform.SetLocalPosition({static_cast<float>(i), 0, -4});
       locks.push_back(&o.AddComponent<game::Lock>());
     }
     scene.Frame(kStep);  // pool, locks
@@ -157,7 +157,7 @@ void BM_FieldFrameWith25Flying(benchmark::State& state) {
   // A target that takes no keys, so that it is still there for every batch.
   auto& target = level.scene.CreateObject("Target");
   target.tag = "WaterBox";
-  target.transform.localPosition = {2, 0, -4};
+  target.transform.SetLocalPosition({2, 0, -4});
   std::vector<engine::Vector3> cells;
   for (int i = 0; i < 25; ++i) cells.push_back(level.field->GetWorldPositionForTile(i % 5, i / 5));
   bench::TimeFramesRenewed(

@@ -37,7 +37,9 @@ class Recycler : public engine::Component {
     for (engine::RigidBody* b : bodies) {
       engine::Transform& t = b->GetTransform();
       if (t.localPosition.y < -3.f) {
-        t.localPosition.y += 13.f;
+        engine::Vector3 p = t.localPosition;
+        p.y += 13.f;
+        t.SetLocalPosition(p);
         b->velocity = engine::Vector3::Zero();
       }
     }
@@ -47,7 +49,7 @@ class Recycler : public engine::Component {
 void AddTriggers(engine::Scene& scene, int count) {
   for (int i = 0; i < count; ++i) {
     auto& o = scene.CreateObject("trigger");
-    o.transform.localPosition = {1.5f * static_cast<float>(i % 20), 0.f, 1.5f * static_cast<float>(i / 20)};
+    o.transform.SetLocalPosition({1.5f * static_cast<float>(i % 20), 0.f, 1.5f * static_cast<float>(i / 20)});
     auto& c = o.AddComponent<engine::BoxCollider>();
     c.size = engine::Vector3::One();
     c.trigger = true;
@@ -59,8 +61,8 @@ void AddBodies(engine::Scene& scene, int count) {
   auto& recycler = scene.CreateObject("recycler").AddComponent<Recycler>();
   for (int i = 0; i < count; ++i) {
     auto& o = scene.CreateObject("coin");
-    o.transform.localPosition = {engine::Random::Range(0.f, 30.f), engine::Random::Range(-3.f, 10.f),
-                                 engine::Random::Range(0.f, 22.f)};
+    o.transform.SetLocalPosition({engine::Random::Range(0.f, 30.f), engine::Random::Range(-3.f, 10.f),
+                                  engine::Random::Range(0.f, 22.f)});
     o.AddComponent<engine::SphereCollider>().radius = 0.3f;
     auto& b = o.AddComponent<engine::RigidBody>();
     b.angularVelocity = {0.f, 3.f, 1.f};
@@ -141,7 +143,7 @@ struct CoinLevel {
     engine::Random::SetSeed(1);
     auto solid = [&](engine::Vector3 at, engine::Vector3 size) {
       auto& o = scene.CreateObject("solid");
-      o.transform.localPosition = at;
+      o.transform.SetLocalPosition(at);
       o.AddComponent<engine::BoxCollider>().size = size;
     };
     solid({0, -0.5f, 0}, {20, 1, 20});
@@ -165,8 +167,8 @@ struct CoinLevel {
   // Every coin from just above the floor, flat and still, then up and sideways.
   void Throw() {
     for (engine::RigidBody* b : coins) {
-      b->GetTransform().localPosition = {engine::Random::Range(-2.f, 2.f), 0.6f, engine::Random::Range(-1.f, 3.f)};
-      b->GetTransform().localRotation = engine::Quaternion::Identity();
+      b->GetTransform().SetLocalPosition({engine::Random::Range(-2.f, 2.f), 0.6f, engine::Random::Range(-1.f, 3.f)});
+      b->GetTransform().SetLocalRotation(engine::Quaternion::Identity());
       b->velocity = engine::Vector3::Zero();
       b->angularVelocity = engine::Vector3::Zero();
       b->AddForce({engine::Random::Range(-2.f, 2.f), engine::Random::Range(2.f, 7.f), engine::Random::Range(-2.f, 2.f)},

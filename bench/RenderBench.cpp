@@ -48,11 +48,11 @@ struct BenchScene {
     Scene::MakeCurrent(&scene);
     auto& cam = scene.CreateObject("Main Camera");
     cam.tag = "MainCamera";
-    cam.transform.localPosition = {0.f, 14.f, -16.f};
+    cam.transform.SetLocalPosition({0.f, 14.f, -16.f});
     cam.transform.LookAt({0.f, 0.f, 2.f});
     cam.AddComponent<Camera>();
-    scene.CreateObject("Sun").AddComponent<DirectionalLight>().GetTransform().localRotation =
-        Quaternion::Euler(50.f, -30.f, 0.f);
+    scene.CreateObject("Sun").AddComponent<DirectionalLight>().GetTransform().SetLocalRotation(
+        Quaternion::Euler(50.f, -30.f, 0.f));
     const char* shapes[] = {"mesh:box", "mesh:rounded-box", "mesh:sphere", "mesh:cylinder", "mesh:capsule"};
     for (int i = 0; i < 10; ++i) {
       auto m = std::make_unique<Material>();
@@ -101,8 +101,8 @@ struct BenchScene {
   }
   void Add(const char* name, Mesh* mesh, Material* material, Vector3 position, Vector3 scale) {
     auto& o = scene.CreateObject(name);
-    o.transform.localPosition = position;
-    o.transform.localScale = scale;
+    o.transform.SetLocalPosition(position);
+    o.transform.SetLocalScale(scale);
     auto& r = o.AddComponent<MeshRenderer>();
     r.mesh = mesh;
     r.materials = {material};

@@ -160,9 +160,9 @@ void StateAnimator::ApplyPose(const AnimState& s, float time) {
     AnimValue v;
     if (!t || !track.Sample(time, v)) continue;
     switch (track.property) {
-      case TrackProperty::Position: t->localPosition = v.AsVector3(); break;
-      case TrackProperty::Rotation: t->localRotation = Quaternion::Euler(v.AsVector3()); break;
-      case TrackProperty::Scale: t->localScale = v.AsVector3(); break;
+      case TrackProperty::Position: t->SetLocalPosition(v.AsVector3()); break;
+      case TrackProperty::Rotation: t->SetLocalRotation(Quaternion::Euler(v.AsVector3())); break;
+      case TrackProperty::Scale: t->SetLocalScale(v.AsVector3()); break;
       case TrackProperty::Active:
         if (t->Owner().ActiveSelf() != v.AsBool()) t->Owner().SetActive(v.AsBool());
         break;

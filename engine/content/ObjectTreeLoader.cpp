@@ -128,9 +128,14 @@ void ObjectTreeLoader::ApplyObjectValues(const nlohmann::json& object, SceneObje
   bool active = target.ActiveSelf();
   LoadValue(object, "active", active, ctx_);
   target.SetActive(active);
-  LoadValue(object, "position", target.transform.localPosition, ctx_);
-  LoadValue(object, "rotation", target.transform.localRotation, ctx_);
-  LoadValue(object, "scale", target.transform.localScale, ctx_);
+  Vector3 position = target.transform.localPosition, scale = target.transform.localScale;
+  Quaternion rotation = target.transform.localRotation;
+  LoadValue(object, "position", position, ctx_);
+  LoadValue(object, "rotation", rotation, ctx_);
+  LoadValue(object, "scale", scale, ctx_);
+  target.transform.SetLocalPosition(position);
+  target.transform.SetLocalRotation(rotation);
+  target.transform.SetLocalScale(scale);
 }
 
 void ObjectTreeLoader::QueueFields(const nlohmann::json& holder, Component& component) {

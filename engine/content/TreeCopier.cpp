@@ -53,9 +53,9 @@ SceneObject& TreeCopier::Create(const SceneObject& from, Transform* parent) {
   SceneObject& to = target_.CreateObject(from.name, parent);
   lists_->ctx.MapObject(&from, &to);
   to.tag = from.tag;
-  to.transform.localPosition = from.transform.localPosition;
-  to.transform.localRotation = from.transform.localRotation;
-  to.transform.localScale = from.transform.localScale;
+  to.transform.SetLocalPosition(from.transform.localPosition);
+  to.transform.SetLocalRotation(from.transform.localRotation);
+  to.transform.SetLocalScale(from.transform.localScale);
   to.SetActive(from.ActiveSelf());
   for (const auto& c : from.Components()) {
     if (c->IsDestroyed()) continue;

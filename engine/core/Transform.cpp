@@ -40,7 +40,7 @@ bool Transform::SetParent(Transform* parent, bool keepWorldPose) {
     SetRotation(worldRot);
     Vector3 ps = parent_ ? parent_->LossyScale() : Vector3::One();
     auto safeDiv = [](float a, float b) { return b != 0.f ? a / b : a; };
-    localScale = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
+    SetLocalScale({safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)});
   }
   scene->RefreshActivation(owner_);
   return true;
@@ -115,13 +115,13 @@ Transform* Transform::Root() {
 Vector3 Transform::Position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
 
 void Transform::SetPosition(const Vector3& world) {
-  localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
 Quaternion Transform::Rotation() const { return parent_ ? parent_->Rotation() * localRotation : localRotation; }
 
 void Transform::SetRotation(const Quaternion& world) {
-  localRotation = parent_ ? Quaternion::Inverse(parent_->Rotation()) * world : world;
+  SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->Rotation()) * world : world);
 }
 
 Vector3 Transform::LossyScale() const {
@@ -189,7 +189,7 @@ void Transform::Rotate(const Vector3& eulerDeg, bool world) {
   if (world)
     SetRotation(q * Rotation());
   else
-    localRotation = localRotation * q;
+    SetLocalRotation(rotation_ * q);
 }
 
 void Transform::LookAt(const Vector3& worldTarget, const Vector3& up) {

@@ -23,9 +23,14 @@ class Transform {
   SceneObject& Owner() const { return owner_; }
   const std::shared_ptr<char>& LifeToken() const;
 
-  Vector3 localPosition = Vector3::Zero();
-  Quaternion localRotation = Quaternion::Identity();
-  Vector3 localScale = Vector3::One();
+  // The local values read as fields; they change only through the setters, so that a transform
+  // knows when its world pose may have changed.
+  const Vector3& localPosition = position_;
+  const Quaternion& localRotation = rotation_;
+  const Vector3& localScale = scale_;
+  void SetLocalPosition(const Vector3& p) { position_ = p; }
+  void SetLocalRotation(const Quaternion& q) { rotation_ = q; }
+  void SetLocalScale(const Vector3& s) { scale_ = s; }
 
   Transform* Parent() const { return parent_; }
   // Moves under `parent` (nullptr: the scene root). Keeping the world pose recomputes the local
@@ -49,7 +54,7 @@ class Transform {
   void SetRotation(const Quaternion& world);
   Vector3 LossyScale() const;
   Vector3 LocalEulerAngles() const { return localRotation.EulerAngles(); }
-  void SetLocalEulerAngles(const Vector3& deg) { localRotation = Quaternion::Euler(deg); }
+  void SetLocalEulerAngles(const Vector3& deg) { SetLocalRotation(Quaternion::Euler(deg)); }
   Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
   void SetEulerAngles(const Vector3& deg) { SetRotation(Quaternion::Euler(deg)); }
   void SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
@@ -124,6 +129,9 @@ class Transform {
   const Matrix4x4& CheckedLocalToWorld() const;
   void Compose(uint64_t parentStamp) const;
   static inline uint64_t heldPass_ = 0;  // the PosesHeld pass now; 0: poses may change
+  Vector3 position_ = Vector3::Zero();
+  Quaternion rotation_ = Quaternion::Identity();
+  Vector3 scale_ = Vector3::One();
   SceneObject& owner_;
   Transform* parent_ = nullptr;
   uint64_t lineage_ = 0;

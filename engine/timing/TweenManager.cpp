@@ -348,7 +348,7 @@ bool TweenManager::WriteThroughSetter(Entry& e, Extras& x, const float* v) {
       if (t->Parent())
         t->SetPosition({v[0], v[1], v[2]});
       else
-        t->localPosition = {v[0], v[1], v[2]};
+        t->SetLocalPosition({v[0], v[1], v[2]});
       return true;
     case Property::PositionX: {
       engine::Vector3 p = t->Position();
@@ -356,11 +356,11 @@ bool TweenManager::WriteThroughSetter(Entry& e, Extras& x, const float* v) {
       t->SetPosition(p);
       return true;
     }
-    case Property::LocalPosition: t->localPosition = {v[0], v[1], v[2]}; return true;
-    case Property::LocalPositionX: t->localPosition.x = v[0]; return true;
+    case Property::LocalPosition: t->SetLocalPosition({v[0], v[1], v[2]}); return true;
+    case Property::LocalPositionX: t->SetLocalPosition({v[0], t->localPosition.y, t->localPosition.z}); return true;
     case Property::Rotation: t->SetRotation({v[0], v[1], v[2], v[3]}); return true;
     case Property::RotationBy: t->SetRotation(Quaternion::Euler(v[0], v[1], v[2])); return true;
-    case Property::LocalScale: t->localScale = {v[0], v[1], v[2]}; return true;
+    case Property::LocalScale: t->SetLocalScale({v[0], v[1], v[2]}); return true;
   }
   return true;
 }

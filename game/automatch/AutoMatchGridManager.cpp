@@ -97,14 +97,16 @@ void AutoMatchGridManager::UpdateActiveColorTileTypes() {
 
 void AutoMatchGridManager::CreateTileContainer() {
   engine::SceneObject& container = GetScene()->CreateObject("TileContainer", &GetTransform());
-  container.transform.localRotation = engine::Quaternion::Identity();
-  container.transform.localPosition = engine::Vector3::Zero();
+  container.transform.SetLocalRotation(engine::Quaternion::Identity());
+  container.transform.SetLocalPosition(engine::Vector3::Zero());
   tileContainer = &container;
 }
 
 void AutoMatchGridManager::CenterGrid() {
   engine::Transform& t = GetTransform();
-  t.localPosition.x = tileSize * 0.5f - tileSize * static_cast<float>(width_) * 0.5f;
+  engine::Vector3 p = t.localPosition;
+  p.x = tileSize * 0.5f - tileSize * static_cast<float>(width_) * 0.5f;
+  t.SetLocalPosition(p);
 }
 
 int AutoMatchGridManager::GetMaxColorTileTypesCount() const {
@@ -329,7 +331,8 @@ engine::Routine AutoMatchGridManager::SinkTile(HeldTile held, bool clearing) {
     tile = held.Get();
     if (!tile) co_return;  // pooled meanwhile (a slide that saw the clear), or destroyed
     elapsed += engine::Time::deltaTime;
-    tile->GetTransform().localPosition = engine::Vector3::Lerp(start, end, engine::Mathf::Clamp01(elapsed / duration));
+    tile->GetTransform().SetLocalPosition(
+        engine::Vector3::Lerp(start, end, engine::Mathf::Clamp01(elapsed / duration)));
     co_await engine::NextFrame();
   }
   if ((tile = held.Get())) ReturnTileToPool(*tile);
@@ -354,7 +357,7 @@ void AutoMatchGridManager::SpawnNewTile(int x, int z, bool smoothAppear) {
       tilePool->GetTile(key, engine::Vector3::Zero(), engine::Quaternion::Euler(kSpawnTilt, 0.f, 0.f));
   if (!tile) return;
   tile->transform.SetParent(ContainerTransform(), true);
-  tile->transform.localPosition = local;
+  tile->transform.SetLocalPosition(local);
   AutoTile* autoTile = tile->GetComponent<AutoTile>();
   if (!autoTile) {
     engine::Log::Error("The spawned tile does not have an AutoTile component!");
@@ -591,7 +594,7 @@ void AutoMatchGridManager::FlyCopy(AutoTile& tile, engine::SceneObject* target, 
   engine::SceneObject* copy = tilePool->GetTile(type, engine::Vector3::Zero(), tile.GetTransform().Rotation());
   if (copy) {
     copy->transform.SetParent(&parent, true);
-    copy->transform.localPosition = tile.GetTransform().localPosition;
+    copy->transform.SetLocalPosition(tile.GetTransform().localPosition);
   }
   tilePool->ReturnTile(&tile.Owner(), type);
   if (!copy) return;
@@ -678,7 +681,7 @@ engine::Routine AutoMatchGridManager::ShiftColumnDown(int x) {
       t->SetGridPosition(x, to);
       t->MoveToPlaceLocal(CellLocalPosition(x, to), engine::Ease::OutBack);
     } else {
-      o->transform.localPosition = CellLocalPosition(x, to);
+      o->transform.SetLocalPosition(CellLocalPosition(x, to));
     }
   }
   co_await engine::WaitSeconds(kShiftPause);

@@ -69,7 +69,7 @@ void RandomTileAdder::SpawnAt(AutoMatchGridManager& grid, const std::string& til
   }
   autoTile->Initialize(x, z, &grid, grid.tileConfig, tileType);
   grid.SetCell(x, z, tile);
-  tile->transform.localPosition = local;
+  tile->transform.SetLocalPosition(local);
 }
 
 }  // namespace game

@@ -65,8 +65,8 @@ void SpecialTiles::ReplaceCell(int x, int z) {
     return;
   }
   engine::SceneObject& copy = engine::Spawn(*entry.keyPrefab, &grid.GetTransform());
-  copy.transform.localRotation = engine::Quaternion::Identity();
-  copy.transform.localPosition = grid.CellLocalPosition(x, z);
+  copy.transform.SetLocalRotation(engine::Quaternion::Identity());
+  copy.transform.SetLocalPosition(grid.CellLocalPosition(x, z));
   AutoTile* tile = copy.GetComponent<AutoTile>();
   if (!tile) tile = &copy.AddComponent<AutoTile>();
   tile->Initialize(x, z, &grid, grid.tileConfig, entry.tileType);

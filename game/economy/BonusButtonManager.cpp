@@ -120,7 +120,7 @@ void BonusButtonManager::ShowSpecificBonus(std::string bonusTitle) {
   const BonusParameters* entry = bonusConfig->GetBonusParameters(bonusTitle);
   if (!entry || !entry->buttonPrefab) return;
   engine::SceneObject& copy = engine::Spawn(*entry->buttonPrefab, buttonContainer.Get());
-  copy.transform.localScale = engine::Vector3::One();
+  copy.transform.SetLocalScale(engine::Vector3::One());
   BonusButton* button = copy.GetComponent<BonusButton>();
   if (!button) button = &copy.AddComponent<BonusButton>();
   button->Initialize(entry->title, entry->cost, this);

@@ -93,7 +93,7 @@ void BonusShopManager::HideBonusPopup() {
   ClearBonusButtons();
   if (engine::SceneObject* open = bustBShopButton.Get()) {
     open->SetActive(true);
-    open->transform.localScale = engine::Vector3::One() * 0.3f;
+    open->transform.SetLocalScale(engine::Vector3::One() * 0.3f);
     engine::Tweens::Scale(open->transform, 1.f, 0.3f).WithEase(engine::Ease::OutBack);
   }
   patienceHold_.Release();
@@ -131,7 +131,7 @@ void BonusShopManager::CreateBonusButton(const BonusParameters& bonus) {
     const std::string title = bonus.title;
     button->onClick.AddListener([this, title] { PurchaseBonus(title); });
   }
-  copy.transform.localScale = engine::Vector3::Zero();
+  copy.transform.SetLocalScale(engine::Vector3::Zero());
   // A title listed twice (only a catalogue built in code can hold one) keeps its newer entry;
   // the older one goes, rather than staying on screen for ever.
   for (auto& [title, listed] : bonusButtons)
@@ -175,7 +175,7 @@ void BonusShopManager::UpdateBonusDisplay(const BonusParameters& bonus) {
   engine::UiLabel* count = entry ? entry->count.Get() : nullptr;
   if (!count) return;
   engine::Transform& t = count->GetTransform();
-  t.localScale = engine::Vector3::One() * 1.5f;
+  t.SetLocalScale(engine::Vector3::One() * 1.5f);
   engine::Tweens::Scale(t, 1.f, 0.3f);
   count->SetText(BonusButtonShop::SettledCount(bonus.quantity));
 }

@@ -82,8 +82,8 @@ void CardComponent::ShowCards() {
 
   cardsContainer->SetActive(true);
   for (engine::SceneObject* card : {&*card1, &*card2}) {
-    card->transform.localScale = engine::Vector3::Zero();
-    card->transform.localRotation = kDealt;
+    card->transform.SetLocalScale(engine::Vector3::Zero());
+    card->transform.SetLocalRotation(kDealt);
     engine::Tweens::Scale(card->transform, 1.f, kAppearSeconds).WithEase(engine::Ease::OutBack);
   }
   card1Text->SetText(std::to_string(card1Number));
@@ -105,7 +105,7 @@ engine::Routine CardComponent::GoWaitPress() {
 void CardComponent::AnimateObject(engine::Transform& card, bool inverse) {
   const float from = inverse ? maxScale : minScale;
   const float to = inverse ? minScale : maxScale;
-  card.localScale = engine::Vector3::One() * from;
+  card.SetLocalScale(engine::Vector3::One() * from);
   engine::Tweens::Scale(card, to, duration * 0.5f)
       .WithEase(engine::Ease::InOutQuad)
       .WithLoops(-1, engine::LoopType::Yoyo);
@@ -159,7 +159,7 @@ void CardComponent::Flip(engine::SceneObject& card, bool showThumbs) {
                            *t, [angle] { return *angle; },
                            [t, start, angle](float a) {
                              *angle = a;
-                             t->localRotation = start * engine::Quaternion::Euler(0.f, 0.f, a);
+                             t->SetLocalRotation(start * engine::Quaternion::Euler(0.f, 0.f, a));
                            },
                            180.f, kFlipSeconds)
                            .WithEase(engine::Ease::InOutBack);

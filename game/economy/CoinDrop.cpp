@@ -46,7 +46,7 @@ void CoinDrop::OnCreated() {
     engine::SceneObject& coin = engine::Spawn(*coinPrefab, &GetTransform());
     coin.transform.SetParent(&container.transform, true);
     coin.SetActive(false);
-    coin.transform.localScale = engine::Vector3::One() * kCoinScale;
+    coin.transform.SetLocalScale(engine::Vector3::One() * kCoinScale);
     coinPool.emplace_back(&coin);
   }
 }

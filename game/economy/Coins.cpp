@@ -74,8 +74,11 @@ void Coins::OnFirstFrame() {
   if (engine::SceneObject* panel = coinInformer.Get()) {
     if (engine::UiRect* rect = panel->GetComponent<engine::UiRect>())
       rect->anchoredPosition.x += kInformerHiddenX;
-    else
-      panel->transform.localPosition.x += kInformerHiddenX;
+    else {
+      engine::Vector3 p = panel->transform.localPosition;
+      p.x += kInformerHiddenX;
+      panel->transform.SetLocalPosition(p);
+    }
   }
 }
 
@@ -83,10 +86,10 @@ void Coins::OnFirstFrame() {
 void Coins::OnAfterFrame() {
   engine::UiLabel* label = coinsText.Get();
   if (!label) return;
-  engine::Vector3& scale = label->GetTransform().localScale;
+  const engine::Vector3& scale = label->GetTransform().localScale;
   if ((scale - engine::Vector3::One()).SqrMagnitude() < 1e-10f) return;
-  scale = engine::Vector3::Lerp(scale, engine::Vector3::One(),
-                                engine::Mathf::Clamp01(engine::Time::deltaTime * scaleSpeed));
+  label->GetTransform().SetLocalScale(engine::Vector3::Lerp(
+      scale, engine::Vector3::One(), engine::Mathf::Clamp01(engine::Time::deltaTime * scaleSpeed)));
 }
 
 void Coins::AddCoins(int amount) {
@@ -156,7 +159,7 @@ engine::Routine Coins::CountCoins() {
   }
   while (currentCoins != targetCoins) {
     if (engine::UiLabel* label = coinsText.Get())
-      label->GetTransform().localScale = engine::Vector3::One() * scaleMultiplier;
+      label->GetTransform().SetLocalScale(engine::Vector3::One() * scaleMultiplier);
     currentCoins += step;
     UpdateCoinsText();
     co_await engine::WaitSeconds(animationDelay);

@@ -26,7 +26,7 @@ void TileTypeChanger::ShowKeys(bool shown) const {
 void TileTypeChanger::OnFirstFrame() {
   ShowKeys(false);
   if (engine::SceneObject* background = bg.Get()) {
-    background->transform.localScale = engine::Vector3::One() * kPopStart;
+    background->transform.SetLocalScale(engine::Vector3::One() * kPopStart);
     // The colours come up once the background is in.
     engine::Ref<TileTypeChanger> self(this);
     engine::Tweens::Scale(background->transform, engine::Vector3::One(), kPopDuration)

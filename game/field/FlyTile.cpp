@@ -77,12 +77,12 @@ engine::Routine FlyTile::Flight(engine::Ref<engine::Transform> target, engine::R
   float elapsed = 0.f;
   while (elapsed < kTrackDuration) {
     if (engine::Transform* tt = target.Get()) targetPoint = parentTransform->InverseTransformPoint(tt->Position());
-    t.localPosition = engine::Vector3::Lerp(start, targetPoint, engine::Mathf::Clamp01(elapsed / kTrackDuration));
+    t.SetLocalPosition(engine::Vector3::Lerp(start, targetPoint, engine::Mathf::Clamp01(elapsed / kTrackDuration)));
     elapsed += engine::Time::deltaTime;
     co_await engine::NextFrame();
   }
 
-  t.localPosition = targetPoint;
+  t.SetLocalPosition(targetPoint);
   if (engine::SceneObject* reached = targetObject.Get()) {
     if (reached->tag == "Stickman") {
       if (Stickman* human = reached->GetComponent<Stickman>()) human->KillStickman(true);

@@ -81,8 +81,8 @@ void Lock::LoadLockPrefab() {
   const TileConfig::TileTypeConfig* entry = tileConfig->GetConfigForTileType(typeLock, false);
   if (!entry || !entry->LockPrefab) return;
   engine::SceneObject& visual = engine::Spawn(*entry->LockPrefab, &GetTransform());
-  visual.transform.localPosition = engine::Vector3::Zero();
-  visual.transform.localRotation = engine::Quaternion::Identity();
+  visual.transform.SetLocalPosition(engine::Vector3::Zero());
+  visual.transform.SetLocalRotation(engine::Quaternion::Identity());
   instantiatedLockPrefab = &visual;
   if (const LockColor* colors = visual.GetComponent<LockColor>()) {
     counter = colors->counter;
@@ -99,7 +99,7 @@ void Lock::UpdateCounter() {
 void Lock::AddKeys(int n) {
   currentKeys -= n;
   UpdateCounter();
-  GetTransform().localScale = engine::Vector3(kPopScale, kPopScale, kPopScale);
+  GetTransform().SetLocalScale(engine::Vector3(kPopScale, kPopScale, kPopScale));
   if (currentKeys > 0 || complete) return;
 
   // Opening: out of the template, so that its destruction does not take the lock along.
@@ -142,9 +142,10 @@ void Lock::ExplodeLocker() {
 void Lock::DestroyDelay() { GetScene()->Destroy(Owner()); }
 
 void Lock::OnFrame() {
-  engine::Vector3& scale = GetTransform().localScale;
+  const engine::Vector3& scale = GetTransform().localScale;
   if (scale.x != 1.f)
-    scale = engine::Vector3::Lerp(scale, engine::Vector3::One(), engine::Mathf::Clamp01(engine::Time::deltaTime * 10.f));
+    GetTransform().SetLocalScale(
+        engine::Vector3::Lerp(scale, engine::Vector3::One(), engine::Mathf::Clamp01(engine::Time::deltaTime * 10.f)));
 }
 
 void Lock::OnDeactivated() {

@@ -125,7 +125,8 @@ bool TileFieldGenerator::CreateTileAt(int x, int z) {
   if (!tilePool_) return false;
   TileItem* tile = tilePool_->Get();
   if (!tile) return false;
-  tile->GetTransform().localPosition = engine::Vector3(spacing * static_cast<float>(x), 0.f, spacing * static_cast<float>(z));
+  tile->GetTransform().SetLocalPosition(
+      engine::Vector3(spacing * static_cast<float>(x), 0.f, spacing * static_cast<float>(z)));
   const std::string type = GetRandomTileType();
   if (type.empty() || !tile->SetType(type)) {
     tilePool_->Return(tile);
@@ -347,8 +348,8 @@ void TileFieldGenerator::ShiftTilesInColumn(int column) {
     const int from = gridDepth_ - 1 - i;
     if (from >= static_cast<int>(tiles.size())) continue;
     TileItem* tile = tiles[static_cast<size_t>(from)];
-    tile->GetTransform().localPosition =
-        engine::Vector3(spacing * static_cast<float>(column), 0.f, spacing * static_cast<float>(i));
+    tile->GetTransform().SetLocalPosition(
+        engine::Vector3(spacing * static_cast<float>(column), 0.f, spacing * static_cast<float>(i)));
     Cell(column, i) = tile;
     if (TileItemVisual* visual = tile->itemVisual.Get()) visual->Restart();
     PlaceTile(*tile, column, i);

@@ -119,7 +119,7 @@ void ChapterListManager::UpdateDoorState(int index) {
   if (engine::SceneObject* leaf = segment ? segment->door.Get() : nullptr) {
     const bool open = finished || current;
     if (engine::SceneObject* padlock = segment->lockDoor.Get()) padlock->SetActive(!open);
-    leaf->transform.localRotation = engine::Quaternion::Euler(0.f, open ? kOpenDoorAngle : 0.f, 0.f);
+    leaf->transform.SetLocalRotation(engine::Quaternion::Euler(0.f, open ? kOpenDoorAngle : 0.f, 0.f));
   }
   Log::Info("Глава {0}: Завершена: {1}, Текущая: {2}", index, finished, current);
 }

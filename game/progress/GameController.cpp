@@ -521,7 +521,7 @@ engine::Routine GameController::FadeRoutine(float targetAlpha) {
 void GameController::ResetPopupShow() {
   engine::SceneObject& popup = *resetPopup;
   popup.SetActive(true);
-  popup.transform.localScale = engine::Vector3(kResetPopupSmall, kResetPopupSmall, kResetPopupSmall);
+  popup.transform.SetLocalScale(engine::Vector3(kResetPopupSmall, kResetPopupSmall, kResetPopupSmall));
   engine::Tweens::Scale(popup.transform, engine::Vector3(1, 1, 1), kResetPopupDuration).WithEase(engine::Ease::OutBack);
 }
 

@@ -68,7 +68,7 @@ void ObjectRotator::OnFrame() {
     // A gain that overflowed: the drum stops where it last stood rather than spin on NaN.
     angularVelocity = 0.f;
   }
-  targetObject->localRotation = engine::Quaternion::Euler(0.f, targetRotation, 0.f);
+  targetObject->SetLocalRotation(engine::Quaternion::Euler(0.f, targetRotation, 0.f));
   const int step = StepAt(targetRotation);
   if (step != currentRotationStep) {
     currentRotationStep = step;

@@ -90,7 +90,7 @@ void TutorialManager::ShowTutorial(std::string id) {
   if (engine::UiRect* info = step->infoObject.Get()) {
     engine::SceneObject& panel = info->Owner();
     panel.SetActive(true);
-    panel.transform.localScale = engine::Vector3::Zero();
+    panel.transform.SetLocalScale(engine::Vector3::Zero());
     engine::Tweens::Scale(panel.transform, 1.f, kPopDuration).WithEase(engine::Ease::OutBack);
     SetAnchordPosition(*info, step->infoAnchoredPosition);
     if (engine::UiLabel* text = step->infoText.Get()) text->SetText(step->tutorialText);

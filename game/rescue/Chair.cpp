@@ -45,7 +45,7 @@ void Chair::OnFirstFrame() {
   if (TileFieldGenerator* f = field_.Get()) f->OnTileClicked.Subscribe(this, &Chair::OnTileClicked);
   animator->Play("electricity");
   engine::Transform& pop = scaleObject->transform;
-  pop.localScale = engine::Vector3::One() * kPopInScale;
+  pop.SetLocalScale(engine::Vector3::One() * kPopInScale);
   engine::Tweens::Scale(pop, 1.f, kPopInSeconds).WithEase(engine::Ease::OutBack);
   // The wire renderer's own copy of its second material: the charge shows on this chair only.
   instancedShaderMaterial = wireMeshRenderer->MaterialCount() >= 2 ? wireMeshRenderer->GetMaterial(1) : nullptr;

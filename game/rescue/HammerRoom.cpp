@@ -105,8 +105,8 @@ void HammerRoom::SpawnStickman() {
   engine::Transform* position = FirstEmptyPosition();
   if (!position) return;
   engine::SceneObject& copy = engine::Spawn(*stickmanPrefab, position);
-  copy.transform.localPosition = engine::Vector3::Zero();
-  copy.transform.localRotation = engine::Quaternion::Identity();
+  copy.transform.SetLocalPosition(engine::Vector3::Zero());
+  copy.transform.SetLocalRotation(engine::Quaternion::Identity());
   activeStickmen.emplace_back(copy);
   if (Stickman* figure = copy.GetComponent<Stickman>()) {
     engine::Ref<HammerRoom> room(this);

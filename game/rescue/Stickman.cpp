@@ -56,7 +56,7 @@ void Stickman::OnFirstFrame() {
     const int i = engine::Random::Range(0, static_cast<int>(faces.size()));
     face->SetSharedMaterial(faces[static_cast<size_t>(i)]);
   }
-  GetTransform().localScale = engine::Vector3::One() * kPopInScale;
+  GetTransform().SetLocalScale(engine::Vector3::One() * kPopInScale);
   engine::Tweens::Scale(GetTransform(), 1.f, kPopInDuration).WithEase(engine::Ease::OutBack);
 }
 

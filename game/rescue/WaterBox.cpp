@@ -43,7 +43,11 @@ void WaterBox::Describe(engine::ClassBuilder<WaterBox>& b) {
 void WaterBox::OnFirstFrame() {
   currentTime = 0.f;
   targetTimerValue = 0.f;
-  if (engine::SceneObject* water = objectToScale.Get()) water->transform.localScale.y = 0.f;
+  if (engine::SceneObject* water = objectToScale.Get()) {
+    engine::Vector3 scale = water->transform.localScale;
+    scale.y = 0.f;
+    water->transform.SetLocalScale(scale);
+  }
   for (const engine::Ref<Stickman>& s : stickman) {
     Stickman& figure = *s;
     figure.RemovedBy(*this, &WaterBox::DestroyStickman);
@@ -83,7 +87,11 @@ void WaterBox::DecreaseTimer() {
 }
 
 void WaterBox::UpdateObjectScale() {
-  if (engine::SceneObject* water = objectToScale.Get()) water->transform.localScale.y = timer_.Fraction(currentTime);
+  if (engine::SceneObject* water = objectToScale.Get()) {
+    engine::Vector3 scale = water->transform.localScale;
+    scale.y = timer_.Fraction(currentTime);
+    water->transform.SetLocalScale(scale);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,6 +13,18 @@ namespace testing_support {
 
 constexpr float kStep = 1.f / 120.f;
 
+// Sets one coordinate (0 x, 1 y, 2 z) of a transform's local position.
+inline void SetLocalAxis(engine::Transform& t, int axis, float value) {
+  engine::Vector3 p = t.localPosition;
+  p[axis] = value;
+  t.SetLocalPosition(p);
+}
+inline void ShiftLocalAxis(engine::Transform& t, int axis, float by) {
+  engine::Vector3 p = t.localPosition;
+  p[axis] += by;
+  t.SetLocalPosition(p);
+}
+
 // A fresh live scene with reset time and a fixed seed; the log is captured.
 class EngineFixture : public ::testing::Test {
  protected:

@@ -18,7 +18,7 @@ class ParticleBurstTest : public EngineFixture {
  protected:
   ParticleBurst& Burst(int count, float lifetime) {
     SceneObject& o = scene.CreateObject("blood");
-    o.transform.localPosition = {2, 0, 0};
+    o.transform.SetLocalPosition({2, 0, 0});
     auto& b = o.AddComponent<ParticleBurst>();
     b.burstCount = count;
     b.lifetimeMin = b.lifetimeMax = lifetime;
@@ -82,7 +82,7 @@ TEST_F(ParticleBurstTest, ReplaysWhenReactivatedAndLeavesTheGameRandomStreamAlon
 
   b.Owner().SetActive(false);  // back into a pool: cleared, no finish
   EXPECT_TRUE(b.Particles().empty());
-  b.Owner().transform.localPosition = {0, 3, 0};
+  b.Owner().transform.SetLocalPosition({0, 3, 0});
   b.Owner().SetActive(true);  // handed out again
   Frames(1);
   ASSERT_EQ(b.Particles().size(), 5u);

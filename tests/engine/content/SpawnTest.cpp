@@ -104,8 +104,8 @@ TEST_F(SpawnTest, SpawnMidFrameStartsOnTheNextFrame) {
 
 TEST_F(SpawnTest, SpawnAtAWorldPoseUnderAParent) {
   engine::SceneObject& parent = scene.CreateObject("P");
-  parent.transform.localPosition = {10, 0, 0};
-  parent.transform.localRotation = engine::Quaternion::Euler(0, 90, 0);
+  parent.transform.SetLocalPosition({10, 0, 0});
+  parent.transform.SetLocalRotation(engine::Quaternion::Euler(0, 90, 0));
   engine::Quaternion rot = engine::Quaternion::Euler(0, 45, 0);
   engine::SceneObject& c = engine::Spawn(Get("templates/lock"), {1, 2, 3}, rot, &parent.transform);
   EXPECT_EQ(c.transform.Parent(), &parent.transform);

@@ -213,15 +213,15 @@ TEST_F(LifecycleTest, FindsByPathTagAndType) {
 
 TEST_F(LifecycleTest, ReparentingKeepsOrResetsTheWorldPose) {
   auto& p = scene.CreateObject("p");
-  p.transform.localPosition = {10, 0, 0};
-  p.transform.localScale = {2, 2, 2};
+  p.transform.SetLocalPosition({10, 0, 0});
+  p.transform.SetLocalScale({2, 2, 2});
   auto& c = scene.CreateObject("c");
-  c.transform.localPosition = {1, 1, 1};
+  c.transform.SetLocalPosition({1, 1, 1});
   c.transform.SetParent(&p.transform, true);
   EXPECT_NEAR(c.transform.Position().x, 1.f, 1e-5f);
   EXPECT_NEAR(c.transform.localPosition.x, -4.5f, 1e-5f);
   auto& d = scene.CreateObject("d");
-  d.transform.localPosition = {1, 0, 0};
+  d.transform.SetLocalPosition({1, 0, 0});
   d.transform.SetParent(&p.transform, false);
   EXPECT_NEAR(d.transform.Position().x, 12.f, 1e-5f);
   EXPECT_FALSE(p.transform.SetParent(&c.transform));  // no cycles

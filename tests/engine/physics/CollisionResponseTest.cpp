@@ -21,6 +21,8 @@ using engine::SceneObject;
 using engine::SphereCollider;
 using engine::Vector3;
 using testing_support::EngineFixture;
+using testing_support::SetLocalAxis;
+using testing_support::ShiftLocalAxis;
 
 namespace {
 
@@ -32,7 +34,7 @@ class CollisionResponseTest : public EngineFixture {
 
   BoxCollider& Solid(const std::string& name, Vector3 at, Vector3 size) {
     SceneObject& o = scene.CreateObject(name);
-    o.transform.localPosition = at;
+    o.transform.SetLocalPosition(at);
     auto& c = o.AddComponent<BoxCollider>();
     c.size = size;
     return c;
@@ -40,7 +42,7 @@ class CollisionResponseTest : public EngineFixture {
   template <class C>
   RigidBody& Body(Vector3 at, C*& collider) {
     SceneObject& o = scene.CreateObject("body");
-    o.transform.localPosition = at;
+    o.transform.SetLocalPosition(at);
     collider = &o.AddComponent<C>();
     return o.AddComponent<RigidBody>();
   }
@@ -133,7 +135,7 @@ TEST_F(CollisionResponseTest, ABoxLandingOnAnEdgeTipsOverFlat) {
   BoxCollider* box = nullptr;
   RigidBody& block = Body({0, 1.5f, 0}, box);
   box->size = {0.6f, 0.3f, 0.6f};
-  block.GetTransform().localRotation = engine::Quaternion::Euler({0, 0, 35});
+  block.GetTransform().SetLocalRotation(engine::Quaternion::Euler({0, 0, 35}));
   Seconds(4);
   const Vector3 up = block.GetTransform().Rotation() * Vector3::Up();
   EXPECT_GT(std::fabs(up.y), 0.999f) << up.x << " " << up.y << " " << up.z;
@@ -240,11 +242,11 @@ TEST_F(CollisionResponseTest, ABodyAtRestSleepsUntilSomethingCouldMoveIt) {
   };
   const Case cases[] = {
       {"nothing", [](RigidBody&, BoxCollider&, BoxCollider&) {}, false},
-      {"a solid far away moves", [](RigidBody&, BoxCollider&, BoxCollider& far) { far.GetTransform().localPosition.x += 1.f; }, false},
+      {"a solid far away moves", [](RigidBody&, BoxCollider&, BoxCollider& far) { ShiftLocalAxis(far.GetTransform(), 0, 1.f); }, false},
       {"a force", [](RigidBody& b, BoxCollider&, BoxCollider&) { b.AddForce({0, 400, 0}); }, true},
       {"a velocity", [](RigidBody& b, BoxCollider&, BoxCollider&) { b.velocity = {3, 0, 0}; }, true},
-      {"its pose set", [](RigidBody& b, BoxCollider&, BoxCollider&) { b.GetTransform().localPosition.y = 1.f; }, true},
-      {"the floor lowered", [](RigidBody&, BoxCollider& floor, BoxCollider&) { floor.GetTransform().localPosition.y -= 1.f; }, true},
+      {"its pose set", [](RigidBody& b, BoxCollider&, BoxCollider&) { SetLocalAxis(b.GetTransform(), 1, 1.f); }, true},
+      {"the floor lowered", [](RigidBody&, BoxCollider& floor, BoxCollider&) { ShiftLocalAxis(floor.GetTransform(), 1, -1.f); }, true},
       {"the floor switched off", [](RigidBody&, BoxCollider& floor, BoxCollider&) { floor.SetEnabled(false); }, true},
   };
   for (const Case& c : cases) {
@@ -265,7 +267,7 @@ TEST_F(CollisionResponseTest, ABodyAtRestSleepsUntilSomethingCouldMoveIt) {
     scene.Destroy(ball.Owner());
     scene.Destroy(far.Owner());
     floor->SetEnabled(true);
-    floor->GetTransform().localPosition = {0, -0.5f, 0};
+    floor->GetTransform().SetLocalPosition({0, -0.5f, 0});
     Frames(1);
   }
 }

@@ -19,6 +19,8 @@ using engine::RayHit;
 using engine::SceneObject;
 using engine::Vector3;
 using testing_support::EngineFixture;
+using testing_support::SetLocalAxis;
+using testing_support::ShiftLocalAxis;
 
 namespace {
 
@@ -27,7 +29,7 @@ class RaycastTest : public EngineFixture {
   template <class C>
   C& Add(const std::string& name, Vector3 at) {
     SceneObject& o = scene.CreateObject(name);
-    o.transform.localPosition = at;
+    o.transform.SetLocalPosition(at);
     return o.AddComponent<C>();
   }
   BoxCollider& Box(const std::string& name, Vector3 at) {
@@ -80,14 +82,14 @@ TEST_F(RaycastTest, WhatTheRayIgnores) {
   };
   std::vector<Case> cases = {
       {"plain", [](Collider&) {}, true, "target"},
-      {"no distance limit", [](Collider& c) { c.GetTransform().localPosition.z = 1e5f; }, true, "target"},
+      {"no distance limit", [](Collider& c) { SetLocalAxis(c.GetTransform(), 2, 1e5f); }, true, "target"},
       {"disabled", [](Collider& c) { c.SetEnabled(false); }, true, "none"},
       {"inactive object", [](Collider& c) { c.Owner().SetActive(false); }, true, "none"},
-      {"behind the origin", [](Collider& c) { c.GetTransform().localPosition.z = -3; }, true, "none"},
-      {"origin inside", [](Collider& c) { c.GetTransform().localPosition.z = 0; }, true, "none"},
+      {"behind the origin", [](Collider& c) { SetLocalAxis(c.GetTransform(), 2, -3); }, true, "none"},
+      {"origin inside", [](Collider& c) { SetLocalAxis(c.GetTransform(), 2, 0); }, true, "none"},
       {"trigger, triggers wanted", [](Collider& c) { c.trigger = true; }, true, "target"},
       {"trigger, triggers skipped", [](Collider& c) { c.trigger = true; }, false, "none"},
-      {"off to the side", [](Collider& c) { c.GetTransform().localPosition.x += 0.6f; }, true, "none"},
+      {"off to the side", [](Collider& c) { ShiftLocalAxis(c.GetTransform(), 0, 0.6f); }, true, "none"},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
@@ -103,13 +105,13 @@ TEST_F(RaycastTest, WhatTheRayIgnores) {
 TEST_F(RaycastTest, EveryShapeIsHitOnItsSurface) {
   auto& sphere = Add<engine::SphereCollider>("sphere", {0, 0, 5});
   sphere.radius = 1.f;
-  sphere.GetTransform().localScale = {2, 1, 1};  // the largest axis scale applies
+  sphere.GetTransform().SetLocalScale({2, 1, 1});  // the largest axis scale applies
   auto& capsule = Add<engine::CapsuleCollider>("capsule", {10, 0, 5});
   capsule.radius = 0.5f;
   capsule.height = 3.f;
   capsule.axis = 2;  // along z: its cap faces the ray
   auto& turned = Box("turned", {20, 0, 5});
-  turned.GetTransform().localRotation = engine::Quaternion::Euler(0, 45, 0);
+  turned.GetTransform().SetLocalRotation(engine::Quaternion::Euler(0, 45, 0));
   struct Case {
     Vector3 origin;
     float distance;
@@ -148,16 +150,16 @@ TEST_F(RaycastTest, SizeComesFromTheMeshWhenNotGiven) {
 // tests of every shape find, the same nearest one included.
 TEST_F(RaycastTest, LookingAtBoundsFirstLosesNoHit) {
   auto& corner = Box("corner", {0, 0, 5});
-  corner.GetTransform().localRotation = engine::Quaternion::Euler(0, 45, 0);  // bounds x +-0.7071
+  corner.GetTransform().SetLocalRotation(engine::Quaternion::Euler(0, 45, 0));  // bounds x +-0.7071
   auto& tilted = Box("tilted", {0, 0.5f, 5.3f});
-  tilted.GetTransform().localRotation = engine::Quaternion::Euler(30, 10, 60);
-  tilted.GetTransform().localScale = {0.3f, 2.f, 0.7f};
+  tilted.GetTransform().SetLocalRotation(engine::Quaternion::Euler(30, 10, 60));
+  tilted.GetTransform().SetLocalScale({0.3f, 2.f, 0.7f});
   auto& ball = Add<engine::SphereCollider>("ball", {0.9f, 0, 4});
   ball.radius = 0.2f;
   auto& capsule = Add<engine::CapsuleCollider>("capsule", {-0.8f, 0, 6});
   capsule.radius = 0.25f;
   capsule.height = 1.5f;
-  capsule.GetTransform().localRotation = engine::Quaternion::Euler(0, 0, 45);
+  capsule.GetTransform().SetLocalRotation(engine::Quaternion::Euler(0, 0, 45));
   auto& far = Box("far", {3000.f, 0, 5});
   std::vector<Collider*> all{&corner, &tilted, &ball, &capsule, &far};
   std::vector<std::pair<Vector3, Vector3>> rays;

@@ -102,7 +102,7 @@ TEST_F(RigidBodyPhysicsTest, TorqueImpulseSpinsByTheInverseInertia) {
 
 TEST_F(RigidBodyPhysicsTest, DumpShowsPositionAndVelocity) {
   RigidBody& b = Body(1.f);
-  b.GetTransform().localPosition = {1, 2, 3};
+  b.GetTransform().SetLocalPosition({1, 2, 3});
   b.velocity = {0, -1, 0};
   nlohmann::json out = nlohmann::json::object();
   b.DumpState(out);

@@ -28,7 +28,7 @@ class TriggerContactTest : public EngineFixture {
  protected:
   SceneObject& Box(const std::string& name, Vector3 at, bool trigger) {
     SceneObject& o = scene.CreateObject(name);
-    o.transform.localPosition = at;
+    o.transform.SetLocalPosition(at);
     auto& c = o.AddComponent<BoxCollider>();
     c.size = Vector3::One();
     c.trigger = trigger;
@@ -51,16 +51,16 @@ TEST_F(TriggerContactTest, ReportedOnBothSidesOncePerOverlap) {
   Frames(1);
   EXPECT_TRUE(Take(hit).empty());
 
-  figure.transform.localPosition = {0.5f, 0, 0};
+  figure.transform.SetLocalPosition({0.5f, 0, 0});
   Frames(1);
   EXPECT_EQ(Take(hit), Names{"figure"});
   EXPECT_EQ(Take(figure), Names{"hit"});
   Frames(5);  // the overlap persists: nothing new
   EXPECT_TRUE(Take(hit).empty());
 
-  figure.transform.localPosition = {3, 0, 0};
+  figure.transform.SetLocalPosition({3, 0, 0});
   Frames(1);
-  figure.transform.localPosition = {0, 0.9f, 0};
+  figure.transform.SetLocalPosition({0, 0.9f, 0});
   Frames(1);
   EXPECT_EQ(Take(hit), Names{"figure"});
 }
@@ -156,7 +156,7 @@ TEST_F(TriggerContactTest, ShapesOverlapByTheirRealVolumes) {
   enum Kind { Box1, Sphere05, CapsuleY2, BoxTurned };
   auto make = [&](Kind k, Vector3 at) -> SceneObject& {
     SceneObject& o = scene.CreateObject("s");
-    o.transform.localPosition = at;
+    o.transform.SetLocalPosition(at);
     switch (k) {
       case Box1: o.AddComponent<BoxCollider>().size = Vector3::One(); break;
       case Sphere05: o.AddComponent<engine::SphereCollider>().radius = 0.5f; break;
@@ -167,7 +167,7 @@ TEST_F(TriggerContactTest, ShapesOverlapByTheirRealVolumes) {
         break;
       }
       case BoxTurned:
-        o.transform.localRotation = engine::Quaternion::Euler(0, 0, 45);
+        o.transform.SetLocalRotation(engine::Quaternion::Euler(0, 0, 45));
         o.AddComponent<BoxCollider>().size = Vector3::One();
         break;
     }

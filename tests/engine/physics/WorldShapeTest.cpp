@@ -16,6 +16,7 @@ using engine::BoxCollider;
 using engine::Quaternion;
 using engine::SceneObject;
 using engine::Vector3;
+using testing_support::SetLocalAxis;
 
 namespace {
 
@@ -40,12 +41,14 @@ TEST_F(WorldShapeTest, TheShapeFollowsEveryChangeOfWhatItIsMadeOf) {
   };
   const Change changes[] = {
       {"nothing yet", [] {}, {0, 0, 0}, {0.5f, 0.5f, 0.5f}, 0.5f, 1.f},
-      {"the root moved", [&] { root.transform.localPosition = {1, 0, 0}; }, {1, 0, 0}, {1.5f, 0.5f, 0.5f}, 0.5f, 1.f},
-      {"the middle scaled", [&] { arm.transform.localScale = {2, 2, 2}; }, {1, 0, 0}, {2, 1, 1}, 1.f, 2.f},
-      {"the object turned", [&] { hand.transform.localRotation = Quaternion::Euler(0, 0, 90); }, {1, 0, 0}, {2, 1, 1}, 1.f, 1.f},
+      {"the root moved", [&] { root.transform.SetLocalPosition({1, 0, 0}); }, {1, 0, 0}, {1.5f, 0.5f, 0.5f}, 0.5f, 1.f},
+      {"the middle scaled", [&] { arm.transform.SetLocalScale({2, 2, 2}); }, {1, 0, 0}, {2, 1, 1}, 1.f, 2.f},
+      {"the object turned", [&] { hand.transform.SetLocalRotation(Quaternion::Euler(0, 0, 90)); }, {1, 0, 0}, {2, 1, 1},
+       1.f, 1.f},
       {"a centre set", [&] { box.center = {0.5f, 0, 0}; }, {1, 1, 0}, {2, 2, 1}, 1.f, 1.f},
       {"sizes set", [&] { box.size = {2, 2, 2}, sphere.radius = 1.f, capsule.height = 4.f; }, {1, 1, 0}, {3, 3, 2}, 2.f, 1.f},
-      {"a field set to NaN and back", [&] { root.transform.localPosition.y = NAN, root.transform.localPosition.y = 0; },
+      {"a field set to NaN and back",
+       [&] { SetLocalAxis(root.transform, 1, NAN), SetLocalAxis(root.transform, 1, 0); },
        {1, 1, 0}, {3, 3, 2}, 2.f, 1.f},
       {"moved under another parent", [&] { hand.transform.SetParent(&root.transform, false); }, {1, 0.5f, 0},
        {2, 1.5f, 1}, 1.f, 0.5f},
@@ -69,9 +72,9 @@ TEST_F(WorldShapeTest, TheWorldStampChangesOnlyWithThePose) {
   const uint64_t before = child.transform.WorldStamp();
   const uint64_t otherBefore = other.transform.WorldStamp();
   EXPECT_EQ(child.transform.WorldStamp(), before);
-  root.transform.localPosition = {0, 0, 0};  // the same value again
+  root.transform.SetLocalPosition({0, 0, 0});  // the same value again
   EXPECT_EQ(child.transform.WorldStamp(), before);
-  root.transform.localPosition = {0, 3, 0};
+  root.transform.SetLocalPosition({0, 3, 0});
   EXPECT_NE(child.transform.WorldStamp(), before);
   EXPECT_EQ(child.transform.Position(), (Vector3{0, 3, 0}));
   EXPECT_EQ(child.transform.LocalToWorld().MultiplyPoint3x4(Vector3::Zero()), (Vector3{0, 3, 0}));

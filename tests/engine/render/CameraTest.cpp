@@ -18,8 +18,8 @@ class CameraTest : public testing_support::EngineFixture {
  protected:
   CameraTest() {
     auto& o = scene.CreateObject("Camera");
-    o.transform.localPosition = {1.f, 6.f, -9.f};
-    o.transform.localRotation = Quaternion::Euler(35.f, 12.f, 0.f);
+    o.transform.SetLocalPosition({1.f, 6.f, -9.f});
+    o.transform.SetLocalRotation(Quaternion::Euler(35.f, 12.f, 0.f));
     camera = &o.AddComponent<Camera>();
     camera->fieldOfView = 50.f;
   }

@@ -42,12 +42,12 @@ class RenderScreenshotTest : public testing_support::EngineFixture {
     Screen::SetSize(kWidth, kHeight);
     auto& cam = scene.CreateObject("Main Camera");
     cam.tag = "MainCamera";
-    cam.transform.localPosition = {0.f, 4.5f, -9.f};
+    cam.transform.SetLocalPosition({0.f, 4.5f, -9.f});
     cam.transform.LookAt({0.f, 0.5f, 0.f});
     camera = &cam.AddComponent<Camera>();
     camera->backgroundColor = Color(0.2f, 0.3f, 0.45f);
     auto& sun = scene.CreateObject("Sun");
-    sun.transform.localRotation = Quaternion::Euler(50.f, -30.f, 0.f);
+    sun.transform.SetLocalRotation(Quaternion::Euler(50.f, -30.f, 0.f));
     sun.AddComponent<DirectionalLight>();
   }
   void TearDown() override { Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight); }
@@ -62,9 +62,9 @@ class RenderScreenshotTest : public testing_support::EngineFixture {
   MeshRenderer& AddMesh(const char* name, Mesh* mesh, Material* material, Vector3 position,
                         Vector3 euler = Vector3::Zero(), Vector3 scale = Vector3::One()) {
     auto& o = scene.CreateObject(name);
-    o.transform.localPosition = position;
-    o.transform.localRotation = Quaternion::Euler(euler);
-    o.transform.localScale = scale;
+    o.transform.SetLocalPosition(position);
+    o.transform.SetLocalRotation(Quaternion::Euler(euler));
+    o.transform.SetLocalScale(scale);
     auto& r = o.AddComponent<MeshRenderer>();
     r.mesh = mesh;
     r.materials = {material};
@@ -173,13 +173,13 @@ TEST_F(RenderScreenshotTest, CropBlendTextSpritesDebugLinesAndUi) {
   AddMesh("Poster", MeshShapes::BuiltIn("mesh:quad"), textured, {-1.5f, 2.4f, 0.5f}, {0, 0, 0}, {2.f, 1.f, 1.f});
   // World text and a sprite.
   auto& label = scene.CreateObject("Label");
-  label.transform.localPosition = {0.f, 3.6f, 0.f};
+  label.transform.SetLocalPosition({0.f, 3.6f, 0.f});
   auto& text = label.AddComponent<TextMesh>();
   text.text = "Tile Rescue\n\xE2\x80\xA2 \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // "• Привет"
   text.size = 0.6f;
   text.color = Color(1.f, 1.f, 0.9f);
   auto& icon = scene.CreateObject("Icon");
-  icon.transform.localPosition = {2.f, 2.4f, 0.f};
+  icon.transform.SetLocalPosition({2.f, 2.4f, 0.f});
   auto& sprite = icon.AddComponent<SpriteRenderer>();
   sprite.sprite = &strip;
   strip.pixelsPerUnit = 4.f;  // 4 x 2 pixels: 1 x 0.5 units
@@ -330,8 +330,8 @@ TEST_F(RenderScreenshotTest, ABackdropOverTheWholeViewPaintsWhatTheSceneLeavesAn
       SCOPED_TRACE(std::string(behind ? "a box behind, alpha " : "a box in front, alpha ") + std::to_string(alpha));
       backdrop->color.a = alpha;
       const Vector3 box{0.f, 0.5f, behind ? 30.f : 0.f};
-      boxAt.localPosition = box;
-      boxAt.localScale = Vector3::One() * (behind ? 8.f : 1.f);
+      boxAt.SetLocalPosition(box);
+      boxAt.SetLocalScale(Vector3::One() * (behind ? 8.f : 1.f));
       Image shot;
       std::string error;
       ASSERT_TRUE(Screenshot::Capture(scene, kWidth, kHeight, shot, &error)) << error;
@@ -348,7 +348,7 @@ TEST_F(RenderScreenshotTest, ABackdropOverTheWholeViewPaintsWhatTheSceneLeavesAn
 TEST_F(RenderScreenshotTest, ParticlesAreDrawnAsQuadsAndBoxes) {
   for (bool boxes : {false, true}) {
     auto& fx = scene.CreateObject(boxes ? "Boxes" : "Quads");
-    fx.transform.localPosition = {0.f, 0.5f, 0.f};
+    fx.transform.SetLocalPosition({0.f, 0.5f, 0.f});
     auto& burst = fx.AddComponent<ParticleBurst>();
     burst.boxes = boxes;
     burst.speedMin = burst.speedMax = 0.f;

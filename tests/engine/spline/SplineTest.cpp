@@ -86,9 +86,9 @@ class SplinePathTest : public testing_support::EngineFixture {};
 TEST_F(SplinePathTest, WorldPlacementAndLengthsOfOneAndOfASetOfPaths) {
   auto& a = scene.CreateObject("belt").AddComponent<SplinePath>();
   a.splines = {Spline({{0, 0, 0}, {1, 0, 0}}, false), Spline({{0, 0, 0}, {0, 0, 3}}, false)};
-  a.GetTransform().localPosition = {10, 0, 0};
-  a.GetTransform().localScale = {2, 2, 2};
-  a.GetTransform().localRotation = engine::Quaternion::Euler(0, 90, 0);
+  a.GetTransform().SetLocalPosition({10, 0, 0});
+  a.GetTransform().SetLocalScale({2, 2, 2});
+  a.GetTransform().SetLocalRotation(engine::Quaternion::Euler(0, 90, 0));
   auto& b = scene.CreateObject("loop").AddComponent<SplinePath>();
   b.splines = {Spline({{0, 0, 0}, {2, 0, 0}, {2, 0, 2}, {0, 0, 2}}, true, true)};
 

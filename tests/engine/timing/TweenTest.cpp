@@ -91,7 +91,7 @@ TEST_F(TweenTest, DelayedMoveStartsFromWhereItIsThenAndLandsExactlyAtItsEnd) {
                 .OnComplete([&] { completedAt = Time::frameCount; });
   Frames(29);
   EXPECT_EQ(transform.Position(), Vector3::Zero());  // still waiting
-  transform.localPosition = {1.f, 0.f, 0.f};
+  transform.SetLocalPosition({1.f, 0.f, 0.f});
   Frames(1);  // 0.25 s: starts from here
   EXPECT_NEAR(transform.Position().x, 1.f, 1e-4f);
   Frames(30);
@@ -107,7 +107,7 @@ TEST_F(TweenTest, DelayedMoveStartsFromWhereItIsThenAndLandsExactlyAtItsEnd) {
 
 TEST_F(TweenTest, EveryTransformPropertyHalfwayAndAtTheEnd) {
   SceneObject& parent = scene.CreateObject("parent");
-  parent.transform.localPosition = {10.f, 0.f, 0.f};
+  parent.transform.SetLocalPosition({10.f, 0.f, 0.f});
   Transform& child = scene.CreateObject("child", &parent.transform).transform;
   auto angle = [](const Transform& t) { return Quaternion::Angle(t.Rotation(), Quaternion::Identity()); };
   struct Case {
@@ -130,9 +130,9 @@ TEST_F(TweenTest, EveryTransformPropertyHalfwayAndAtTheEnd) {
        180.f, 0.f},
   };
   for (const Case& c : cases) {
-    child.localPosition = Vector3::Zero();
-    child.localRotation = Quaternion::Identity();
-    child.localScale = Vector3::One();
+    child.SetLocalPosition(Vector3::Zero());
+    child.SetLocalRotation(Quaternion::Identity());
+    child.SetLocalScale(Vector3::One());
     Tween t = c.make().WithEase(Ease::Linear);
     Frames(6);
     EXPECT_NEAR(c.read(), c.half, 0.05f) << c.name;

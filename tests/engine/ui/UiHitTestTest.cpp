@@ -72,12 +72,12 @@ TEST_F(UiHitTest, ParentScaleAndMasksShapeTheHitArea) {
   RectOf(child.Owner()).pivot = {0, 0};
   // Unscaled, the child sits just outside the panel's upper-right corner (740, 1160).
   EXPECT_EQ(ui.TopAt({760, 1180}), &child);
-  panel.transform.localScale = {0.5f, 0.5f, 1};  // about the panel's centre (540, 960)
+  panel.transform.SetLocalScale({0.5f, 0.5f, 1});  // about the panel's centre (540, 960)
   EXPECT_EQ(ui.TopAt({760, 1180}), nullptr);
   EXPECT_EQ(ui.TopAt({650, 1070}), &child);
-  panel.transform.localScale = {0, 0, 1};  // shrunk away: nothing to press
+  panel.transform.SetLocalScale({0, 0, 1});  // shrunk away: nothing to press
   EXPECT_EQ(ui.TopAt({540, 960}), nullptr);
-  panel.transform.localScale = {1, 1, 1};
+  panel.transform.SetLocalScale({1, 1, 1});
   panel.AddComponent<engine::UiMask>();
   EXPECT_EQ(ui.TopAt({760, 1180}), nullptr);  // outside the mask
 }
@@ -279,12 +279,12 @@ class HideOnPress : public engine::Component {
 TEST_F(UiHitTest, PressesReachTheNearestColliderEvenUnderUi) {
   SceneObject& cam = scene.CreateObject("Camera");
   cam.tag = "MainCamera";
-  cam.transform.localPosition = {0, 0, -10};
+  cam.transform.SetLocalPosition({0, 0, -10});
   cam.AddComponent<engine::Camera>();
   engine::PhysicsWorld::For(scene);
   auto box = [&](const char* name, float z) -> PressProbe& {
     SceneObject& o = scene.CreateObject(name);
-    o.transform.localPosition = {0, 0, z};
+    o.transform.SetLocalPosition({0, 0, z});
     o.AddComponent<engine::BoxCollider>().size = {1, 1, 1};
     return o.AddComponent<PressProbe>();
   };
@@ -308,7 +308,7 @@ TEST_F(UiHitTest, PressesReachTheNearestColliderEvenUnderUi) {
   // A handler that hides the UI does not change what the press was over; after the press the UI
   // is seen gone.
   SceneObject& front = scene.CreateObject("Front");
-  front.transform.localPosition = {0, 0, -1};
+  front.transform.SetLocalPosition({0, 0, -1});
   front.AddComponent<engine::BoxCollider>().size = {1, 1, 1};
   front.AddComponent<HideOnPress>().target = scene.Find("Canvas/Over");
   PressProbe& late = front.AddComponent<PressProbe>();
@@ -325,11 +325,11 @@ TEST_F(UiHitTest, WorldCanvasesAreHitThroughTheCamera) {
   engine::Screen::SetSize(720, 1280);
   SceneObject& cam = scene.CreateObject("Camera");
   cam.tag = "MainCamera";
-  cam.transform.localPosition = {0, 0, -10};
+  cam.transform.SetLocalPosition({0, 0, -10});
   cam.AddComponent<engine::Camera>();
   SceneObject& world = scene.CreateObject("Door");
-  world.transform.localPosition = {1, 0, 0};
-  world.transform.localScale = {0.01f, 0.01f, 0.01f};
+  world.transform.SetLocalPosition({1, 0, 0});
+  world.transform.SetLocalScale({0.01f, 0.01f, 0.01f});
   auto& wc = world.AddComponent<engine::Canvas>();
   wc.mode = engine::CanvasMode::World;
   world.AddComponent<engine::UiRect>().sizeDelta = {200, 200};  // 2 x 2 world units around (1, 0, 0)

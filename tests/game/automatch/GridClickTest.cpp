@@ -171,7 +171,7 @@ TEST_F(GridClickTest, ASpecialTileLeavesAlone) {
 
   auto& human = scene.CreateObject("Human");
   human.tag = "Stickman";
-  human.transform.localPosition = {0, 0, 8};
+  human.transform.SetLocalPosition({0, 0, 8});
   Seconds(0.6f);
   Click(1, 0);
   EXPECT_EQ(grid->FlyingCount(), 1);

@@ -97,8 +97,8 @@ class GridFixture : public ::testing::Test {
 
     auto& cam = Object("Camera");
     cam.tag = "MainCamera";
-    cam.transform.localPosition = {0.f, 20.f, (static_cast<float>(height) - 1.f) * 0.5f};
-    cam.transform.localRotation = engine::Quaternion::Euler(90, 0, 0);
+    cam.transform.SetLocalPosition({0.f, 20.f, (static_cast<float>(height) - 1.f) * 0.5f});
+    cam.transform.SetLocalRotation(engine::Quaternion::Euler(90, 0, 0));
     cam.AddComponent<engine::Camera>();
     canvas = &Object("Canvas").AddComponent<engine::Canvas>();
     scene.EndBuild();
@@ -133,7 +133,7 @@ class GridFixture : public ::testing::Test {
     EXPECT_NE(o, nullptr) << type;
     if (!o) return nullptr;
     o->transform.SetParent(&grid->tileContainer->transform, true);
-    o->transform.localPosition = grid->CellLocalPosition(x, z);
+    o->transform.SetLocalPosition(grid->CellLocalPosition(x, z));
     auto* t = o->GetComponent<game::AutoTile>();
     t->Initialize(x, z, grid, &config, type);
     grid->SetCell(x, z, o);
@@ -170,7 +170,7 @@ class GridFixture : public ::testing::Test {
   // disabled, so it draws nothing on its own.
   game::Lock& AddLock(const std::string& type, int keys, engine::Vector3 position) {
     auto& o = scene.CreateObject("Lock_" + type + std::to_string(lockCount_++));
-    o.transform.localPosition = position;
+    o.transform.SetLocalPosition(position);
     auto& lock = o.AddComponent<game::Lock>();
     lock.SetEnabled(false);
     lock.needKeys = lock.currentKeys = keys;

@@ -36,7 +36,7 @@ class CoinDropTest : public FieldFixture {
     scene.BeginBuild();
     auto& counterObject = scene.CreateObject("Counter", &canvas->GetTransform());
     auto& counter = counterObject.AddComponent<engine::UiRect>();
-    counterObject.transform.localPosition.z = 15.f;
+    counterObject.transform.SetLocalPosition({0.f, 0.f, 15.f});
     drop = &scene.CreateObject("Drop").AddComponent<game::CoinDrop>();
     drop->coinPrefab = coinTemplate.get();
     drop->poolSize = poolSize;

@@ -94,8 +94,8 @@ class FieldFixture : public ::testing::Test {
     hub->difficultyManager = difficulty;
     auto& cam = Object("Camera");
     cam.tag = "MainCamera";
-    cam.transform.localPosition = {(width - 1) * 0.5f, 20.f, (depth - 1) * 0.5f};
-    cam.transform.localRotation = engine::Quaternion::Euler(90, 0, 0);
+    cam.transform.SetLocalPosition({(width - 1) * 0.5f, 20.f, (depth - 1) * 0.5f});
+    cam.transform.SetLocalRotation(engine::Quaternion::Euler(90, 0, 0));
     cam.AddComponent<engine::Camera>();
     canvas = &Object("Canvas").AddComponent<engine::Canvas>();
     scene.EndBuild();
@@ -132,7 +132,7 @@ class FieldFixture : public ::testing::Test {
   // A lock at a world position; it takes its type on the next frame.
   game::Lock& AddLock(const std::string& name, engine::Vector3 position, bool withCatalogue = true) {
     auto& o = scene.CreateObject(name, &Room().transform);
-    o.transform.localPosition = position;
+    o.transform.SetLocalPosition(position);
     auto& lock = o.AddComponent<game::Lock>();
     if (withCatalogue) lock.tileConfig = &config;
     return lock;
@@ -154,7 +154,7 @@ class FieldFixture : public ::testing::Test {
   engine::SceneObject& Human(const std::string& name, engine::Vector3 position) {
     auto& o = scene.CreateObject(name);
     o.tag = "Stickman";
-    o.transform.localPosition = position;
+    o.transform.SetLocalPosition(position);
     return o;
   }
 

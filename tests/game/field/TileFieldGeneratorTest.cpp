@@ -212,7 +212,7 @@ TEST_F(TileFieldTest, ARestartInTheFrameOfAWaitAddsNoneUntilADeactivationEndsIt)
   };
   engine::RoutineScheduler& routines = scene.Routines();
   const size_t resting = routines.RunningCount();
-  tile->GetTransform().localPosition.x += 1.f;
+  tile->GetTransform().SetLocalPosition(tile->GetTransform().localPosition + engine::Vector3(1.f, 0.f, 0.f));
   visual->Restart();
   visual->moveOn = true;
   visual->Restart();
@@ -221,7 +221,7 @@ TEST_F(TileFieldTest, ARestartInTheFrameOfAWaitAddsNoneUntilADeactivationEndsIt)
   Seconds(2.f);
   EXPECT_TRUE(settled());
 
-  tile->GetTransform().localPosition.x -= 1.f;
+  tile->GetTransform().SetLocalPosition(tile->GetTransform().localPosition - engine::Vector3(1.f, 0.f, 0.f));
   visual->Restart();
   tile->Owner().SetActive(false);
   tile->Owner().SetActive(true);  // the visual starts behind the tile and waits again

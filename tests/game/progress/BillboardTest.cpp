@@ -17,20 +17,20 @@ class BillboardTest : public testing_support::EngineFixture {};
 
 TEST_F(BillboardTest, TakesTheMainCamerasOrientationInTheSameFrame) {
   auto& parent = scene.CreateObject("Spinning parent");
-  parent.transform.localRotation = engine::Quaternion::Euler(30.f, 70.f, -20.f);
+  parent.transform.SetLocalRotation(engine::Quaternion::Euler(30.f, 70.f, -20.f));
   parent.AddComponent<Turner>();
   auto& sign = scene.CreateObject("Sign", &parent.transform);
-  sign.transform.localPosition = {2.f, 1.f, 0.f};
+  sign.transform.SetLocalPosition({2.f, 1.f, 0.f});
   sign.AddComponent<game::Billboard>();
 
   // A camera that is not the main one must be ignored.
   auto& other = scene.CreateObject("Other camera");
   other.AddComponent<engine::Camera>();
-  other.transform.localRotation = engine::Quaternion::Euler(0.f, 180.f, 0.f);
+  other.transform.SetLocalRotation(engine::Quaternion::Euler(0.f, 180.f, 0.f));
   auto& cam = scene.CreateObject("Main Camera");
   cam.tag = "MainCamera";
-  cam.transform.localPosition = {0.f, 8.f, -10.f};
-  cam.transform.localRotation = engine::Quaternion::Euler(40.f, 10.f, 0.f);
+  cam.transform.SetLocalPosition({0.f, 8.f, -10.f});
+  cam.transform.SetLocalRotation(engine::Quaternion::Euler(40.f, 10.f, 0.f));
   cam.AddComponent<engine::Camera>();
   cam.AddComponent<Turner>();  // turned in its frame step, after the billboard was created
 

@@ -190,14 +190,14 @@ class ProgressFixture : public ::testing::Test {
   game::CardComponent& BuildCards() {
     auto& camera = Object("Camera");
     camera.tag = "MainCamera";
-    camera.transform.localPosition = engine::Vector3(0, 0, -10);
+    camera.transform.SetLocalPosition(engine::Vector3(0, 0, -10));
     camera.AddComponent<engine::Camera>();
     auto& component = Object("Cards").AddComponent<game::CardComponent>();
     auto& container = Object("CardsContainer", false);
     component.cardsContainer = &container;
     for (int i = 1; i <= 2; ++i) {
       auto& c = Object("Card" + std::to_string(i), true, &container);
-      c.transform.localPosition = engine::Vector3(i == 1 ? -1.5f : 1.5f, 0, 0);
+      c.transform.SetLocalPosition(engine::Vector3(i == 1 ? -1.5f : 1.5f, 0, 0));
       c.AddComponent<engine::BoxCollider>().size = engine::Vector3(2.f, 0.1f, 3.f);
       auto& face = Object("Face", true, &c);
       (i == 1 ? component.card1 : component.card2) = &c;

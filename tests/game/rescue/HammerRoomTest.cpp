@@ -53,7 +53,7 @@ class HammerRoomTest : public ProgressFixture {
     r.stickmanPrefab = figureTemplate;
     for (int i = 0; i < 3; ++i) {
       auto& spot = prototypes.CreateObject("Spot" + std::to_string(i), &roomObject.transform);
-      spot.transform.localPosition = engine::Vector3(2.f * static_cast<float>(i), 0, 0);
+      spot.transform.SetLocalPosition(engine::Vector3(2.f * static_cast<float>(i), 0, 0));
       r.spawnPositions.emplace_back(spot.transform);
     }
     r.table = &prototypes.CreateObject("Table", &roomObject.transform);
@@ -63,9 +63,9 @@ class HammerRoomTest : public ProgressFixture {
 
   game::Hammer* MakeHammer(engine::SceneObject& parent, const std::string& name, float x, int maxStep) {
     auto& o = prototypes.CreateObject(name, &parent.transform);
-    o.transform.localPosition = engine::Vector3(x, 0, 0);
+    o.transform.SetLocalPosition(engine::Vector3(x, 0, 0));
     auto& head = prototypes.CreateObject("Head", &o.transform);
-    head.transform.localPosition = engine::Vector3(0, 3, 0);
+    head.transform.SetLocalPosition(engine::Vector3(0, 3, 0));
     auto& trigger = head.AddComponent<engine::BoxCollider>();
     trigger.trigger = true;
     trigger.size = engine::Vector3::One();

@@ -52,7 +52,7 @@ class RoomFixture : public RescueFixture {
   // The copy of a template, under the level, started on the next frame.
   engine::SceneObject& Place(engine::Template& t, engine::Vector3 at = engine::Vector3::Zero()) {
     engine::SceneObject& o = engine::Spawn(t, &Level().transform);
-    o.transform.localPosition = at;
+    o.transform.SetLocalPosition(at);
     return o;
   }
 
@@ -142,7 +142,7 @@ class RoomFixture : public RescueFixture {
     room.waterBoxPrefab = &objectTemplate;
     for (int i = 0; i < points; ++i) {
       auto& point = prototypes.CreateObject("Point" + std::to_string(i), &root.transform);
-      point.transform.localPosition = engine::Vector3(2.f * static_cast<float>(i), 0, 0);
+      point.transform.SetLocalPosition(engine::Vector3(2.f * static_cast<float>(i), 0, 0));
       room.spawnPoints.emplace_back(i == missing ? nullptr : &point.transform);
     }
     room.floorMeshRenderer = &prototypes.CreateObject("Floor", &root.transform).AddComponent<engine::MeshRenderer>();

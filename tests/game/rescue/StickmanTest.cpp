@@ -173,13 +173,13 @@ TEST_F(StickmanTest, TheRunnerVanishesBehindTheBackWall) {
     if (walled) {
       for (const auto& [z, depth] : {std::pair{3.8f, 0.4f}, std::pair{6.f, 0.3f}}) {
         auto& solid = scene.CreateObject("Solid");
-        solid.transform.localPosition = {1, 1, z};
+        solid.transform.SetLocalPosition({1, 1, z});
         solid.AddComponent<engine::BoxCollider>().size = {7, 2.2f, depth};
         solids.push_back(&solid);
       }
     }
     auto& runner = scene.CreateObject("Runner");
-    runner.transform.localPosition = {1, 0, 3};
+    runner.transform.SetLocalPosition({1, 0, 3});
     runner.AddComponent<game::StickmanRun>();
     runner.AddComponent<game::RunnerVanish>();
     auto& look = scene.CreateObject("Look", &runner.transform);

@@ -204,7 +204,7 @@ TEST_F(UpdatedSplineObjectSpawnerTest, SavedFiguresLeaveAndAreReplacedWhileNeede
 // A "Saw" trigger along the belt kills what the belt carries into it; the belt only removes it.
 TEST_F(UpdatedSplineObjectSpawnerTest, ASawAlongTheBeltKills) {
   auto& saw = scene.CreateObject("Saw", &Level().transform);
-  saw.transform.localPosition = engine::Vector3(7.6f, 0, 0);
+  saw.transform.SetLocalPosition(engine::Vector3(7.6f, 0, 0));
   auto& blade = saw.AddComponent<engine::BoxCollider>();
   blade.trigger = true;
   blade.size = engine::Vector3(0.2f, 2.f, 2.f);
