@@ -33,6 +33,7 @@ bool Transform::SetParent(Transform* parent, bool keepWorldPose) {
   std::vector<Transform*>& from = parent_ ? parent_->children_ : scene->RootList();
   from.erase(std::remove(from.begin(), from.end(), this), from.end());
   parent_ = parent;
+  PoseChanged();
   std::vector<Transform*>& to = parent_ ? parent_->children_ : scene->RootList();
   to.push_back(this);
   if (keepWorldPose) {
@@ -46,13 +47,7 @@ bool Transform::SetParent(Transform* parent, bool keepWorldPose) {
   return true;
 }
 
-namespace {
-uint64_t gLineageVersion = 1;  // caches start at 0: never current
-}  // namespace
-
-uint64_t Transform::LineageVersion() { return gLineageVersion; }
-
-void Transform::NoteLineageChange() { lineage_ = ++gLineageVersion; }
+void Transform::NoteLineageChange() { lineage_ = ++lineageVersion_; }
 
 bool Transform::LineageChangedSince(uint64_t version) const {
   for (const Transform* t = this; t; t = t->parent_)
@@ -112,69 +107,91 @@ Transform* Transform::Root() {
   return t;
 }
 
-Vector3 Transform::Position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
-
 void Transform::SetPosition(const Vector3& world) {
   SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
-
-Quaternion Transform::Rotation() const { return parent_ ? parent_->Rotation() * localRotation : localRotation; }
 
 void Transform::SetRotation(const Quaternion& world) {
   SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->Rotation()) * world : world);
 }
 
-Vector3 Transform::LossyScale() const {
-  return parent_ ? Vector3::Scale(parent_->LossyScale(), localScale) : localScale;
+void Transform::MarkStale() {
+  stale_ = true;
+  for (Transform* c : children_)
+    if (!c->stale_) c->MarkStale();
+}
+
+// A transform is fresh only below fresh ones, so that marking can stop at a stale one.
+void Transform::Refresh() const {
+  if (parent_ && parent_->stale_) parent_->Refresh();
+  stale_ = false;
+  known_ = 0;
+}
+
+void Transform::KnowPosition() const {
+  if (stale_) Refresh();
+  worldPosition_ = parent_ ? parent_->TransformPoint(position_) : position_;
+  known_ |= kPosition;
+}
+
+void Transform::KnowRotation() const {
+  if (stale_) Refresh();
+  worldRotation_ = parent_ ? parent_->Rotation() * rotation_ : rotation_;
+  known_ |= kRotation;
+}
+
+void Transform::KnowScale() const {
+  if (stale_) Refresh();
+  worldScale_ = parent_ ? Vector3::Scale(parent_->LossyScale(), scale_) : scale_;
+  known_ |= kScale;
+}
+
+const Quaternion& Transform::InverseRotation() const {
+  if (!inverseKnown_) {
+    inverseRotation_ = Quaternion::Inverse(rotation_);
+    inverseKnown_ = true;
+  }
+  return inverseRotation_;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
   Vector3 p = local;
-  for (const Transform* t = this; t; t = t->parent_) p = t->localRotation * Vector3::Scale(t->localScale, p) + t->localPosition;
+  for (const Transform* t = this; t; t = t->parent_) p = t->rotation_ * Vector3::Scale(t->scale_, p) + t->position_;
   return p;
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
   Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-  Vector3 r = Quaternion::Inverse(localRotation) * (p - localPosition);
+  Vector3 r = InverseRotation() * (p - position_);
   auto safeDiv = [](float a, float b) { return b != 0.f ? a / b : 0.f; };
-  return {safeDiv(r.x, localScale.x), safeDiv(r.y, localScale.y), safeDiv(r.z, localScale.z)};
+  return {safeDiv(r.x, scale_.x), safeDiv(r.y, scale_.y), safeDiv(r.z, scale_.z)};
 }
 
 namespace {
 uint64_t gNextWorldStamp = 1;
-uint64_t gLastHeldPass = 0;
 }  // namespace
 
-Transform::PosesHeld::PosesHeld() : outermost_(heldPass_ == 0) {
-  if (outermost_) heldPass_ = ++gLastHeldPass;
-}
-
-Transform::PosesHeld::~PosesHeld() {
-  if (outermost_) heldPass_ = 0;
-}
-
-const Matrix4x4& Transform::CheckedLocalToWorld() const {
-  world_.heldPass = heldPass_;
+void Transform::CheckedLocalToWorld() const {
+  if (stale_) Refresh();
+  known_ |= kMatrix;
   const uint64_t parentStamp = parent_ ? parent_->WorldStamp() : 0;
   // Bit for bit, so that a NaN is never taken for an unchanged value.
   if (world_.stamp == 0 || world_.parent != parent_ || world_.parentStamp != parentStamp ||
-      !Mathf::SameBits(world_.position, localPosition) || !Mathf::SameBits(world_.rotation, localRotation) ||
-      !Mathf::SameBits(world_.scale, localScale))
+      !Mathf::SameBits(world_.position, position_) || !Mathf::SameBits(world_.rotation, rotation_) ||
+      !Mathf::SameBits(world_.scale, scale_))
     Compose(parentStamp);
-  return world_.matrix;
 }
 
-// Apart from the check above, which most calls end at, so that the check stays small.
+// Apart from the check above, so that the check stays small.
 [[gnu::noinline]] void Transform::Compose(uint64_t parentStamp) const {
-  const Matrix4x4 local = Matrix4x4::TRS(localPosition, localRotation, localScale);
+  const Matrix4x4 local = Matrix4x4::TRS(position_, rotation_, scale_);
   world_.matrix = parent_ ? parent_->world_.matrix * local : local;
   world_.stamp = gNextWorldStamp++;
   world_.parentStamp = parentStamp;
   world_.parent = parent_;
-  world_.position = localPosition;
-  world_.rotation = localRotation;
-  world_.scale = localScale;
+  world_.position = position_;
+  world_.rotation = rotation_;
+  world_.scale = scale_;
 }
 
 void Transform::Translate(const Vector3& delta, bool world) {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Mathf.h"
 #include "engine/core/Matrix4x4.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
@@ -28,9 +29,22 @@ class Transform {
   const Vector3& localPosition = position_;
   const Quaternion& localRotation = rotation_;
   const Vector3& localScale = scale_;
-  void SetLocalPosition(const Vector3& p) { position_ = p; }
-  void SetLocalRotation(const Quaternion& q) { rotation_ = q; }
-  void SetLocalScale(const Vector3& s) { scale_ = s; }
+  void SetLocalPosition(const Vector3& p) {
+    if (Mathf::SameBits(p, position_)) return;
+    position_ = p;
+    PoseChanged();
+  }
+  void SetLocalRotation(const Quaternion& q) {
+    if (Mathf::SameBits(q, rotation_)) return;
+    rotation_ = q;
+    inverseKnown_ = false;
+    PoseChanged();
+  }
+  void SetLocalScale(const Vector3& s) {
+    if (Mathf::SameBits(s, scale_)) return;
+    scale_ = s;
+    PoseChanged();
+  }
 
   Transform* Parent() const { return parent_; }
   // Moves under `parent` (nullptr: the scene root). Keeping the world pose recomputes the local
@@ -48,11 +62,21 @@ class Transform {
   Transform* Find(std::string_view path) const;
   Transform* Root();
 
-  Vector3 Position() const;
+  // World values are kept until a local value or the parent here or above changes.
+  Vector3 Position() const {
+    if (!Known(kPosition)) KnowPosition();
+    return worldPosition_;
+  }
   void SetPosition(const Vector3& world);
-  Quaternion Rotation() const;
+  Quaternion Rotation() const {
+    if (!Known(kRotation)) KnowRotation();
+    return worldRotation_;
+  }
   void SetRotation(const Quaternion& world);
-  Vector3 LossyScale() const;
+  Vector3 LossyScale() const {
+    if (!Known(kScale)) KnowScale();
+    return worldScale_;
+  }
   Vector3 LocalEulerAngles() const { return localRotation.EulerAngles(); }
   void SetLocalEulerAngles(const Vector3& deg) { SetLocalRotation(Quaternion::Euler(deg)); }
   Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
@@ -73,11 +97,10 @@ class Transform {
   Matrix4x4 LocalToWorldMatrix() const { return LocalToWorld(); }
   Matrix4x4 WorldToLocalMatrix() const { return LocalToWorld().Inverse(); }
   // The local-to-world matrix, composed again only when this transform's local values or parent,
-  // or anything above, changed since it was last composed (checked value by value, so a field set
-  // directly counts too).
+  // or anything above, changed since it was last composed.
   const Matrix4x4& LocalToWorld() const {
-    if (heldPass_ != 0 && world_.heldPass == heldPass_) return world_.matrix;
-    return CheckedLocalToWorld();
+    if (!Known(kMatrix)) CheckedLocalToWorld();
+    return world_.matrix;
   }
   // Changes whenever LocalToWorld() comes out different: what is derived from the world pose (a
   // collider's world shape) is kept with the stamp it was made at.
@@ -86,25 +109,10 @@ class Transform {
     return world_.stamp;
   }
 
-  // While one lives, no transform's local values or parent change (a pass that only reads poses:
-  // the physics world gathering its shapes, a ray cast), so each transform compares its values
-  // with its matrix once in the pass instead of once for every descendant that asks. Nested ones
-  // share the outermost's pass.
-  class PosesHeld {
-   public:
-    PosesHeld();
-    ~PosesHeld();
-    PosesHeld(const PosesHeld&) = delete;
-    PosesHeld& operator=(const PosesHeld&) = delete;
-
-   private:
-    bool outermost_;
-  };
-
   // What is looked up along the parent chain (a collider's rigid body) holds while no transform
   // on the chain changed its lineage since: its parent, or a component added to its object (and
   // whatever else calls NoteLineageChange). Versions count up together for all transforms.
-  static uint64_t LineageVersion();
+  static uint64_t LineageVersion() { return lineageVersion_; }
   void NoteLineageChange();
   // Whether this transform or one above it changed its lineage after `version` was current.
   bool LineageChangedSince(uint64_t version) const;
@@ -116,19 +124,32 @@ class Transform {
  private:
   friend class Scene;
   friend class SceneObject;
-  // The world matrix as last composed, and what it was composed from.
+  // The world matrix as last composed, and what it was composed from: local values changed and
+  // set back before the matrix is asked for again keep the stamp.
   struct World {
     uint64_t stamp = 0;  // 0: not composed yet
     uint64_t parentStamp = 0;
-    uint64_t heldPass = 0;  // the PosesHeld pass it was last checked in
     const Transform* parent = nullptr;
     Vector3 position, scale;
     Quaternion rotation;
     Matrix4x4 matrix;
   };
-  const Matrix4x4& CheckedLocalToWorld() const;
+  // Which world values are known (bits) for the local values here and above. A change marks the
+  // transform and its descendants stale, and the first question after it forgets what was known.
+  // A stale transform's descendants are all stale, so marking stops at one.
+  enum : uint8_t { kMatrix = 1, kPosition = 2, kRotation = 4, kScale = 8 };
+  bool Known(uint8_t what) const { return !stale_ && (known_ & what); }
+  void PoseChanged() {
+    if (!stale_) MarkStale();
+  }
+  void MarkStale();
+  void Refresh() const;
+  void CheckedLocalToWorld() const;
+  void KnowPosition() const;
+  void KnowRotation() const;
+  void KnowScale() const;
+  const Quaternion& InverseRotation() const;
   void Compose(uint64_t parentStamp) const;
-  static inline uint64_t heldPass_ = 0;  // the PosesHeld pass now; 0: poses may change
   Vector3 position_ = Vector3::Zero();
   Quaternion rotation_ = Quaternion::Identity();
   Vector3 scale_ = Vector3::One();
@@ -137,6 +158,12 @@ class Transform {
   uint64_t lineage_ = 0;
   std::vector<Transform*> children_;
   mutable World world_;
+  static inline uint64_t lineageVersion_ = 1;  // caches start at 0: never current
+  mutable bool stale_ = true;
+  mutable uint8_t known_ = 0;
+  mutable bool inverseKnown_ = false;
+  mutable Vector3 worldPosition_, worldScale_;
+  mutable Quaternion worldRotation_, inverseRotation_;
 };
 
 }  // namespace engine

@@ -145,7 +145,6 @@ int WidestSpread(const Items& items, Bounds bounds) {
 }  // namespace
 
 void PhysicsWorld::CollectColliders() {
-  const Transform::PosesHeld held;
   entries_.clear();
   solids_.clear();
   solidBounds_.clear();
@@ -224,7 +223,6 @@ void PhysicsWorld::MoveBodies(float dt) {
   }
   lastSolidsKey_ = solidsKey_;
   // Where the bodies took their colliders.
-  const Transform::PosesHeld held;
   for (Entry& e : entries_)
     if (Dynamic(e.body)) e.shape = &e.collider->WorldShape();
 }
@@ -488,7 +486,6 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RayH
   Vector3 d = direction.Normalized();
   if (d.SqrMagnitude() == 0.f) return false;
   const RayCull cull(origin, d);
-  const Transform::PosesHeld held;
   bool found = false;
   for (Collider* c : colliders_) {
     if (!c->Participates() || (c->trigger && !includeTriggers)) continue;
@@ -512,7 +509,6 @@ std::vector<RayHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector
   Vector3 d = direction.Normalized();
   if (d.SqrMagnitude() == 0.f) return hits;
   const RayCull cull(origin, d);
-  const Transform::PosesHeld held;
   for (Collider* c : colliders_) {
     if (!c->Participates() || (c->trigger && !includeTriggers)) continue;
     const ColliderShape& shape = c->WorldShape();
