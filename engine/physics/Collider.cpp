@@ -40,9 +40,7 @@ void Collider::OnDeactivated() {
   if (world_) world_->ForgetContacts(*this);
 }
 
-bool Collider::Participates() const { return IsActiveAndEnabled() && !IsDestroyed() && !Owner().IsDestroyed(); }
-
-const ColliderShape& Collider::WorldShape() {
+const ColliderShape& Collider::BuildWorldShape() {
   if (!sizeResolved_) {
     sizeResolved_ = true;
     if (!SizeGiven()) FitToMesh();
@@ -64,13 +62,10 @@ const ColliderShape& Collider::WorldShape() {
   return shape_;
 }
 
-RigidBody* Collider::AttachedBody() const {
-  const uint64_t now = Transform::LineageVersion();
-  if (bodyVersion_ != now) {
-    if (bodyVersion_ == 0 || GetTransform().LineageChangedSince(bodyVersion_))
-      body_ = Owner().GetComponentInParent<RigidBody>();
-    bodyVersion_ = now;
-  }
+RigidBody* Collider::FindBody() const {
+  if (bodyVersion_ == 0 || GetTransform().LineageChangedSince(bodyVersion_))
+    body_ = Owner().GetComponentInParent<RigidBody>();
+  bodyVersion_ = Transform::LineageVersion();
   return body_;
 }
 

@@ -3,6 +3,8 @@
 
 #include "engine/content/ClassBuilder.h"
 #include "engine/core/Component.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Vector3.h"
 #include "engine/physics/ColliderShape.h"
 
@@ -37,13 +39,18 @@ class Collider : public Component {
   // Increases in creation order; equal ray hits go to the lower one.
   uint64_t Serial() const { return serial_; }
   // Active in the hierarchy, enabled and not being destroyed.
-  bool Participates() const;
+  bool Participates() const { return IsActiveAndEnabled() && !IsDestroyed() && !Owner().IsDestroyed(); }
   // Built again only when the object's world pose (Transform::WorldStamp), the centre or the
   // size changed since the last time.
-  const ColliderShape& WorldShape();
+  const ColliderShape& WorldShape() {
+    if (Owner().transform.WorldStamp() == shapeStamp_ && Mathf::SameBits(center, shapeCenter_) &&
+        Mathf::SameBits(SizeKey(), shapeSize_))
+      return shape_;
+    return BuildWorldShape();
+  }
   // The rigid body this collider moves with: on its object or the nearest ancestor (looked up
   // again after a change of the lineage of its object or an ancestor: Transform::LineageVersion).
-  RigidBody* AttachedBody() const;
+  RigidBody* AttachedBody() const { return bodyVersion_ == Transform::LineageVersion() ? body_ : FindBody(); }
   // Takes the size (and, when none is set, the centre) from the local bounds of the mesh of the
   // object's MeshRenderer now; a unit size without one.
   void FitToMesh();
@@ -64,6 +71,8 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
+  const ColliderShape& BuildWorldShape();
+  RigidBody* FindBody() const;
   PhysicsWorld* world_ = nullptr;
   uint64_t serial_;
   bool sizeResolved_ = false;

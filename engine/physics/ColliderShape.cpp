@@ -261,6 +261,16 @@ bool ColliderShape::Penetration(const Vector3& p, float r, Vector3& normal, floa
   return false;
 }
 
+const Vector3* ColliderShape::Corners() const {
+  if (!cornersKnown) {
+    for (int i = 0; i < 8; ++i)
+      corners[i] = center + axis[0] * (i & 1 ? half[0] : -half[0]) + axis[1] * (i & 2 ? half[1] : -half[1]) +
+                   axis[2] * (i & 4 ? half[2] : -half[2]);
+    cornersKnown = true;
+  }
+  return corners;
+}
+
 bool ColliderShape::Overlap(const ColliderShape& p, const ColliderShape& q) {
   if (!p.BoundsOverlap(q)) return false;
   // Order the pair so that each combination has one case: box < sphere < capsule.

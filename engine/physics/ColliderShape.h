@@ -20,6 +20,8 @@ struct ColliderShape {
   // The sum of the bounds' coordinates' magnitudes: the scale of their rounding, for the cheap
   // tests that must never rule out what the exact ones find.
   float boundsSize = 0.f;
+  mutable bool cornersKnown = false;
+  mutable Vector3 corners[8];
 
   // `m` is the object's local-to-world matrix; the sizes are in the object's local units.
   static ColliderShape Box(const Matrix4x4& m, const Vector3& localCenter, const Vector3& size);
@@ -34,6 +36,9 @@ struct ColliderShape {
   }
   // Touching counts as overlapping.
   static bool Overlap(const ColliderShape& p, const ColliderShape& q);
+  // A box's eight corners (bit k of the index: the + side along axis k), made on first use: a
+  // solid's serve every body that touches it, step after step, until the shape is built again.
+  const Vector3* Corners() const;
 
   // The first entry of a ray (unit `direction`) into the volume at distance >= 0. A ray that
   // starts inside the volume does not hit it: a pointer ray from inside a collider should not be

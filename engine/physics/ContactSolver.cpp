@@ -27,14 +27,11 @@ void ContactSolver::BallsOf(const ColliderShape& shape, const ColliderShape& oth
         out.push_back({middle, shape.radius});
       break;
     }
-    case ColliderShape::Kind::Box:
-      for (int i = 0; i < 8; ++i) {
-        const Vector3 corner = shape.center + shape.axis[0] * (i & 1 ? shape.half[0] : -shape.half[0]) +
-                               shape.axis[1] * (i & 2 ? shape.half[1] : -shape.half[1]) +
-                               shape.axis[2] * (i & 4 ? shape.half[2] : -shape.half[2]);
-        out.push_back({corner, 0.f});
-      }
+    case ColliderShape::Kind::Box: {
+      const Vector3* corners = shape.Corners();
+      for (int i = 0; i < 8; ++i) out.push_back({corners[i], 0.f});
       break;
+    }
   }
 }
 
