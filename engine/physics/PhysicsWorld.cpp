@@ -145,21 +145,25 @@ int WidestSpread(const Items& items, Bounds bounds) {
 }  // namespace
 
 void PhysicsWorld::CollectColliders() {
-  entries_.clear();
-  solids_.clear();
-  solidBounds_.clear();
   sortedThisStep_ = false;
   lookupsLastStep_ = lookupsThisStep_;
   lookupsThisStep_ = 0;
+  movedSolids_.clear();
+  if (CollectSameColliders()) return;
+  entries_.clear();
+  solids_.clear();
+  solidBounds_.clear();
   moving_.clear();
   movedSolids_.clear();
   solidsKey_ = 0;
   for (Collider* c : colliders_) {
     if (!c->Participates()) continue;
     const auto index = static_cast<uint32_t>(entries_.size());
-    entries_.push_back(Entry{c, &c->WorldShape(), &c->Owner(), c->AttachedBody(), c->trigger});
+    const ColliderShape* shape = &c->WorldShape();
+    const RigidBody* body = c->AttachedBody();
+    entries_.push_back(Entry{c, shape, &c->Owner(), body, c->Serial(), c->trigger, !c->trigger && Dynamic(body)});
     if (c->trigger) continue;
-    if (Dynamic(entries_.back().body)) {
+    if (entries_.back().dynamic) {
       moving_.emplace_back(entries_.back().body, index);
     } else {
       solids_.push_back(index);
@@ -170,6 +174,34 @@ void PhysicsWorld::CollectColliders() {
   }
   solidsBuiltBefore_ = Collider::NextShapeBuild();
   std::sort(moving_.begin(), moving_.end());
+}
+
+// The same colliders as in the last step, each as it was (trigger or solid, its body, moving or
+// not): the lists stay, and only the solids whose shapes were built again since take their new
+// bounds. False, with the shapes of some colliders brought up to date, when anything differs.
+bool PhysicsWorld::CollectSameColliders() {
+  size_t k = 0, solid = 0;
+  for (Collider* c : colliders_) {
+    if (!c->Participates()) continue;
+    c->WorldShape();
+    if (k == entries_.size()) return false;
+    const Entry& e = entries_[k];
+    const RigidBody* body = c->AttachedBody();
+    if (e.serial != c->Serial() || e.body != body || e.trigger != c->trigger ||
+        e.dynamic != (!c->trigger && Dynamic(body)))
+      return false;
+    ++k;
+    if (e.trigger || e.dynamic) continue;
+    if (c->shapeBuild_ >= solidsBuiltBefore_) {
+      solidBounds_[solid].min = e.shape->min;
+      solidBounds_[solid].max = e.shape->max;
+      movedSolids_.push_back(static_cast<uint32_t>(k - 1));
+    }
+    ++solid;
+  }
+  if (k != entries_.size()) return false;
+  solidsBuiltBefore_ = Collider::NextShapeBuild();
+  return true;
 }
 
 bool PhysicsWorld::StaysAsleep(const RigidBody& body, size_t first, size_t last) const {

@@ -89,6 +89,7 @@ class PhysicsWorld : public FrameSystem {
   explicit PhysicsWorld(Scene& scene) : scene_(scene) {}
   void DropIfEmpty();
   void CollectColliders();
+  bool CollectSameColliders();
   void MoveBodies(float dt);
   void MoveWithContacts(RigidBody& body, size_t first, size_t last, float dt);
   void SortSolids();
@@ -108,7 +109,9 @@ class PhysicsWorld : public FrameSystem {
     const ColliderShape* shape;
     const void* object;
     const RigidBody* body;
+    uint64_t serial;
     bool trigger;
+    bool dynamic;  // moves with a dynamic body
   };
   Scene& scene_;
   std::vector<Collider*> colliders_;  // creation order

@@ -207,7 +207,7 @@ TEST_F(CollisionResponseTest, ABodyMeetsTheSameSolidsBesideFewOrManyOthers) {
 }
 
 // Only solid colliders without a dynamic body stop a body: triggers, other moving bodies and
-// the body's own colliders let it through; a kinematic body's collider holds it.
+// the body's own colliders let it through; a kinematic body's collider holds it until let go.
 TEST_F(CollisionResponseTest, TriggersAndMovingBodiesLetBodiesThroughKinematicOnesDoNot) {
   BoxCollider& trigger = Solid("trigger", {-3, 1, 0}, {2, 0.2f, 2});
   trigger.trigger = true;
@@ -227,6 +227,11 @@ TEST_F(CollisionResponseTest, TriggersAndMovingBodiesLetBodiesThroughKinematicOn
   EXPECT_NEAR(Y(throughBody), 0.25f, 0.01f);
   EXPECT_NEAR(Y(onShelf), 1.1f + 0.25f, 0.01f);
   EXPECT_NEAR(Y(lid), 1.f, 1e-4f);
+  // Let go, the shelf moves like any body: it lands on the floor, and the ball passes through it.
+  shelf.kinematic = false;
+  Seconds(2);
+  EXPECT_NEAR(Y(shelf), 0.1f, 0.02f);
+  EXPECT_NEAR(Y(onShelf), 0.25f, 0.01f);
 }
 
 }  // namespace
