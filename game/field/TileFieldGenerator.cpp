@@ -237,20 +237,25 @@ void TileFieldGenerator::CollectConnectedTiles(int startX, int startZ, const std
   queue.swap(searchQueue_);
   inGroup.assign(tileGrid_.size(), 0);
   queue.clear();
-  queue.push_back({startX, startZ});
+  // A cell that cannot join (outside, empty, of another type, in already) is left out of the
+  // queue: it would be passed over when its turn came, so the group keeps its order.
+  auto joins = [&](int x, int z) {
+    if (!InGrid(x, z)) return false;
+    const size_t i = static_cast<size_t>(x) * static_cast<size_t>(gridDepth_) + z;
+    const TileItem* tile = tileGrid_[i];
+    return !inGroup[i] && tile && tile->GetTileType() == tileType;
+  };
+  if (joins(startX, startZ)) queue.push_back({startX, startZ});
   for (size_t head = 0; head < queue.size(); ++head) {
     const TileCell c = queue[head];
-    if (!InGrid(c.x, c.z)) continue;
     const size_t i = static_cast<size_t>(c.x) * static_cast<size_t>(gridDepth_) + c.z;
-    if (inGroup[i]) continue;
-    const TileItem* tile = tileGrid_[i];
-    if (!tile || tile->GetTileType() != tileType) continue;
+    if (inGroup[i]) continue;  // queued twice before its turn
     inGroup[i] = 1;
     group.push_back(c);
-    queue.push_back({c.x + 1, c.z});
-    queue.push_back({c.x - 1, c.z});
-    queue.push_back({c.x, c.z + 1});
-    queue.push_back({c.x, c.z - 1});
+    if (joins(c.x + 1, c.z)) queue.push_back({c.x + 1, c.z});
+    if (joins(c.x - 1, c.z)) queue.push_back({c.x - 1, c.z});
+    if (joins(c.x, c.z + 1)) queue.push_back({c.x, c.z + 1});
+    if (joins(c.x, c.z - 1)) queue.push_back({c.x, c.z - 1});
   }
   searchVisited_.swap(inGroup);
   searchQueue_.swap(queue);
