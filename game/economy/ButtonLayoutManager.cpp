@@ -5,6 +5,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/timing/Tween.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UiRect.h"
 
 namespace game {
@@ -46,12 +47,21 @@ void ButtonLayoutManager::UpdateButtonPositions(const engine::UiRect* newButton)
   // Buttons destroyed without leaving the row take no place.
   std::erase_if(buttons, [](const engine::Ref<engine::UiRect>& r) { return !r; });
   if (buttons.empty()) return;  // the row keeps its last width and place
-  // A width is measured through the parents: once per button.
+  // A rectangle is measured through the parents: here each one is measured once, against the
+  // rectangle it is placed in (the row's parent's, the row's), where it is placed there.
+  engine::UiRect* row = containerRect.Get();
+  const engine::UiRect* parent = parentRect.Get();
+  const bool rowInParent = row && PlacedIn(*row, parent);
+  const engine::UiBounds parentBounds = rowInParent ? parent->Rect() : engine::UiBounds();
+  const engine::UiBounds rowBounds = rowInParent ? row->RectIn(parentBounds) : row ? row->Rect() : engine::UiBounds();
+  auto widthInRow = [&](const engine::UiRect& button, const engine::UiBounds& rowRect) {
+    return PlacedIn(button, row) ? button.RectIn(rowRect).Width() : button.Width();
+  };
   float rowWidth = 0.f;
   float x = spacing / 2.f;
   for (const engine::Ref<engine::UiRect>& ref : buttons) {
     engine::UiRect* button = ref.Get();
-    const float width = button->Width();
+    const float width = widthInRow(*button, rowBounds);
     rowWidth += width + spacing;
     const engine::Vector2 place(x, 0.f);
     if (button == newButton)
@@ -64,17 +74,27 @@ void ButtonLayoutManager::UpdateButtonPositions(const engine::UiRect* newButton)
     x += width + spacing;
   }
 
-  engine::UiRect* row = containerRect.Get();
   if (!row) return;
   row->SetSizeWithCurrentAnchors(engine::UiAxis::Horizontal, rowWidth);
   // Centred for buttons of one width pivoted at their centres; a row outside a UI parent stays put.
-  const engine::UiRect* parent = parentRect.Get();
   if (!parent) return;
-  const float target = (parent->Width() - rowWidth) / 2.f + buttons.back()->Width() / 2.f;  // after the resize
+  // After the resize, which moves nothing above the row.
+  const float parentWidth = rowInParent ? parentBounds.Width() : parent->Width();
+  const float lastWidth =
+      rowInParent ? widthInRow(*buttons.back(), row->RectIn(parentBounds)) : buttons.back()->Width();
+  const float target = (parentWidth - rowWidth) / 2.f + lastWidth / 2.f;
   engine::Tweens::To(
       *row, [row] { return row->anchoredPosition.x; }, [row](float v) { row->anchoredPosition.x = v; }, target,
       animationDuration)
       .WithEase(animationEase);
+}
+
+// Whether `rect` is placed in `container`'s rectangle: the first UiRect of its parent, and it is
+// no canvas of its own.
+bool ButtonLayoutManager::PlacedIn(const engine::UiRect& rect, const engine::UiRect* container) {
+  const engine::Transform* parent = rect.GetTransform().Parent();
+  return container && parent && parent->Owner().GetComponent<engine::UiRect>() == container &&
+         !rect.Owner().GetComponent<engine::Canvas>();
 }
 
 void ButtonLayoutManager::DumpState(nlohmann::json& out) const {

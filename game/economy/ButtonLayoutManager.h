@@ -35,6 +35,7 @@ class ButtonLayoutManager : public engine::Component {
 
  private:
   void UpdateButtonPositions(const engine::UiRect* newButton);
+  static bool PlacedIn(const engine::UiRect& rect, const engine::UiRect* container);
 
 };
 

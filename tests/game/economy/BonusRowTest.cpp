@@ -58,6 +58,23 @@ TEST_F(BonusRowTest, NewestAtTheLeftOthersSlideRowCentred) {
   EXPECT_NEAR(RowRect().anchoredPosition.x, 495.f, 1e-3f);
 }
 
+// A button that stretches along the row is as wide as the row makes it: the row as it stood before
+// the pass for the places, the row resized for the centring (here the oldest, at the right end).
+TEST_F(BonusRowTest, AStretchedButtonIsMeasuredInTheRowAsItStands) {
+  manager->ShowSpecificBonus("Cheap");  // the row: 210 wide
+  engine::UiRect& stretched = Rect(0);
+  stretched.anchorMin.x = 0.f;
+  stretched.anchorMax.x = 1.f;
+  stretched.sizeDelta.x = 100.f;  // 310 in that row
+  manager->ShowSpecificBonus("Dear");
+  Seconds(0.4f);
+  EXPECT_NEAR(Rect(1).anchoredPosition.x, 5.f, 1e-3f);
+  EXPECT_NEAR(Rect(0).anchoredPosition.x, 215.f, 1e-3f);
+  EXPECT_FLOAT_EQ(RowRect().Width(), 530.f);  // 200 + 310 and a spacing for each
+  // (1000 - 530) / 2 + 630 / 2: the stretched button measured in the row at its new width.
+  EXPECT_NEAR(RowRect().anchoredPosition.x, 550.f, 1e-3f);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Cooldown
 
