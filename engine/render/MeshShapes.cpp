@@ -60,6 +60,11 @@ constexpr Face kFaces[6] = {
     {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
 };
 
+// How far a bevel's normals lean from their face towards the one across the cut: tan(22.5),
+// where the two-step rounding's middle facets face. A cut lit from its face's own normal to
+// the next face's shows that side's shade along edges turned away from the camera, where the
+// rounding hides it, and reads as a dark outline.
+constexpr float kBevelTilt = 0.41421356f;
 int AtLeast(int v, int lo) { return v < lo ? lo : v; }
 
 }  // namespace
@@ -117,6 +122,69 @@ std::unique_ptr<Mesh> MeshShapes::RoundedBox(const Vector3& size, float radius, 
       }
     AddGridTriangles(*m, first, static_cast<int>(us.size()) - 1, static_cast<int>(vs.size()) - 1);
   }
+  return Finish(std::move(m));
+}
+
+std::unique_ptr<Mesh> MeshShapes::BevelledBox(const Vector3& size, float bevel, Color color) {
+  const Vector3 h = size * 0.5f;
+  const float limit = std::min({h.x, h.y, h.z});
+  if (!(bevel > 0.f) || limit <= 0.f) return Box(size, color);
+  bevel = std::min(bevel, limit);
+  const Vector3 inner = h - Vector3::One() * bevel;
+  auto m = std::make_unique<Mesh>();
+  // A face's rectangle inside the cuts: the corner towards box corner `p` (each coordinate -1
+  // or 1) of the face along `axis` on p's side.
+  auto at = [&](const Vector3& p, int axis) {
+    Vector3 q;
+    for (int a = 0; a < 3; ++a) q[a] = p[a] * (a == axis ? h[a] : inner[a]);
+    return q;
+  };
+  auto along = [](int axis, float sign) {
+    Vector3 n;
+    n[axis] = sign;
+    return n;
+  };
+  // A cut's or a corner's own copy of a face's corner, its normal leaning towards `towards`.
+  auto add = [&](const Vector3& p, int axis, const Vector3& towards) {
+    const Vector3 n = (along(axis, p[axis]) + towards * kBevelTilt).Normalized();
+    return AddVertex(*m, at(p, axis), n, {0.5f, 0.5f}, color);
+  };
+  for (const Face& f : kFaces) {
+    const uint32_t first = static_cast<uint32_t>(m->vertices.size());
+    const int axis = f.n.x != 0.f ? 0 : (f.n.y != 0.f ? 1 : 2);
+    for (float sv : {-1.f, 1.f})
+      for (float su : {-1.f, 1.f}) {
+        const Vector3 p = f.n + f.u * su + f.v * sv;
+        const float iu = std::fabs(Vector3::Dot(f.u, inner)), iv = std::fabs(Vector3::Dot(f.v, inner));
+        const float hu = std::fabs(Vector3::Dot(f.u, h)), hv = std::fabs(Vector3::Dot(f.v, h));
+        AddVertex(*m, at(p, axis), f.n, {(su * iu + hu) / (2.f * hu), (sv * iv + hv) / (2.f * hv)}, color);
+      }
+    AddGridTriangles(*m, first, 1, 1);
+  }
+  // A cut along each edge, between the two faces' corners at both of its ends.
+  for (int axis = 0; axis < 3; ++axis) {
+    const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+    for (float sa : {-1.f, 1.f})
+      for (float sb : {-1.f, 1.f}) {
+        Vector3 lo, hi;
+        lo[a] = hi[a] = sa;
+        lo[b] = hi[b] = sb;
+        lo[axis] = -1.f;
+        hi[axis] = 1.f;
+        const Vector3 na = along(a, sa), nb = along(b, sb);
+        const uint32_t a0 = add(lo, a, nb), a1 = add(hi, a, nb), b0 = add(lo, b, na), b1 = add(hi, b, na);
+        m->indices.insert(m->indices.end(), {a0, b0, a1, a1, b0, b1});
+      }
+  }
+  // A triangle at each corner, between the three faces' corners there.
+  for (float sx : {-1.f, 1.f})
+    for (float sy : {-1.f, 1.f})
+      for (float sz : {-1.f, 1.f}) {
+        const Vector3 p{sx, sy, sz};
+        uint32_t v[3];
+        for (int axis = 0; axis < 3; ++axis) v[axis] = add(p, axis, p - along(axis, p[axis]));
+        m->indices.insert(m->indices.end(), {v[0], v[1], v[2]});
+      }
   return Finish(std::move(m));
 }
 
@@ -281,7 +349,7 @@ Mesh* MeshShapes::BuiltIn(std::string_view id) {
   std::unique_ptr<Mesh> m;
   if (id == "mesh:box") m = Box();
   else if (id == "mesh:rounded-box") m = RoundedBox();
-  else if (id == "mesh:bevelled-box") m = RoundedBox(Vector3::One(), 0.1f, 1);
+  else if (id == "mesh:bevelled-box") m = BevelledBox();
   else if (id == "mesh:sphere") m = Sphere();
   else if (id == "mesh:cylinder") m = Cylinder();
   else if (id == "mesh:capsule") m = Capsule();

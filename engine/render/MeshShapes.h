@@ -40,6 +40,12 @@ class MeshShapes {
   // A box whose edges and corners are rounded with `radius` (clamped to half the smallest side).
   static std::unique_ptr<Mesh> RoundedBox(const Vector3& size = Vector3::One(), float radius = 0.1f, int segments = 3,
                                           Color color = Color::White());
+  // A box whose edges and corners are cut at 45 degrees, `bevel` deep (clamped to half the
+  // smallest side), lit as if rounded: a cut's normals lean from each face towards the next, so
+  // that at a phone's size it shades like a rounded box in two steps with 44 triangles instead
+  // of 108 (small things: tiles, a hammer's head).
+  static std::unique_ptr<Mesh> BevelledBox(const Vector3& size = Vector3::One(), float bevel = 0.1f,
+                                           Color color = Color::White());
   static std::unique_ptr<Mesh> Sphere(float radius = 0.5f, int longitude = 16, int latitude = 10,
                                       Color color = Color::White());
   // Along y, `height` from cap to cap.
@@ -58,7 +64,7 @@ class MeshShapes {
 
   // The shared built-in meshes by id: "mesh:box", "mesh:rounded-box", "mesh:sphere",
   // "mesh:cylinder", "mesh:capsule", "mesh:quad", "mesh:plane" (the default sizes above), and
-  // "mesh:bevelled-box" (the rounded box in one step: small things at a phone's size). Null for
+  // "mesh:bevelled-box" (the bevelled box above). Null for
   // any other id. They live for the whole run.
   static constexpr const char* kBuiltInIds[] = {"mesh:box",     "mesh:rounded-box", "mesh:bevelled-box",
                                                 "mesh:sphere",  "mesh:cylinder",    "mesh:capsule",

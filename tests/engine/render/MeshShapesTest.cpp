@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <string>
 
 #include "engine/render/MeshShapes.h"
@@ -60,6 +63,9 @@ TEST(MeshShapes, ClosedShapesFaceOutAndHaveTheirSize) {
       {"rounded box", [] { return MeshShapes::RoundedBox({2.f, 1.f, 0.5f}, 0.2f, 3); }, {2.f, 1.f, 0.5f}},
       {"rounded box, radius past half a side", [] { return MeshShapes::RoundedBox({1.f, 1.f, 1.f}, 5.f, 2); },
        {1.f, 1.f, 1.f}},
+      {"bevelled box", [] { return MeshShapes::BevelledBox({2.f, 1.f, 0.5f}, 0.1f); }, {2.f, 1.f, 0.5f}},
+      {"bevelled box, bevel past half a side", [] { return MeshShapes::BevelledBox({1.f, 2.f, 1.f}, 3.f); },
+       {1.f, 2.f, 1.f}},
       {"sphere", [] { return MeshShapes::Sphere(0.5f, 12, 8); }, {1.f, 1.f, 1.f}},
       {"cylinder", [] { return MeshShapes::Cylinder(0.5f, 2.f, 16); }, {1.f, 2.f, 1.f}},
       {"capsule", [] { return MeshShapes::Capsule(0.5f, 3.f, 16); }, {1.f, 3.f, 1.f}},
@@ -70,6 +76,25 @@ TEST(MeshShapes, ClosedShapesFaceOutAndHaveTheirSize) {
     ExpectOutwardFacing(*m, c.name);
     SCOPED_TRACE(c.name);
     ExpectBounds(*m, c.size);
+  }
+}
+
+// The cuts and corners join the faces without a gap: every edge (by where its ends are) is
+// shared by exactly two triangles, running opposite ways.
+TEST(MeshShapes, BevelledBoxIsClosed) {
+  const auto m = MeshShapes::BevelledBox({0.9f, 0.35f, 0.9f}, 0.1f);
+  EXPECT_EQ(m->TriangleCount(), 6 * 2 + 12 * 2 + 8);
+  auto key = [&](uint32_t i) {
+    const Vector3 p = m->vertices[i].position * 1e4f;
+    return std::tuple{std::lround(p.x), std::lround(p.y), std::lround(p.z)};
+  };
+  std::map<std::pair<decltype(key(0)), decltype(key(0))>, int> edges;
+  for (size_t i = 0; i < m->indices.size(); i += 3)
+    for (int e = 0; e < 3; ++e) ++edges[{key(m->indices[i + e]), key(m->indices[i + (e + 1) % 3])}];
+  for (const auto& [edge, count] : edges) {
+    EXPECT_EQ(count, 1);
+    const auto back = edges.find({edge.second, edge.first});
+    EXPECT_TRUE(back != edges.end() && back->second == 1);
   }
 }
 
