@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Draws content/textures/tile_faces.png: the top face of each tile kind, its symbol in white (the
-skull's face in bone and black) on the tile's colour, one 128 px cell each. The tile meshes map
-their top quad onto the middle 96 px of a cell, so that the margin keeps neighbouring cells out of
-the smaller mipmaps.
+skull's face in bone and black) on the tile's colour, one 128 px cell each. The middle 96 px of a
+cell span the tile's flat top; the tile meshes map a smaller quad around the symbol (0.28 tile
+units a half side; the symbols keep within 0.25) onto the middle 76.8 px, so that fewer pixels
+sample the picture and the body's own top shows the plain colour around it. The margin keeps
+neighbouring cells out of the smaller mipmaps.
 
 Run it again after changing a symbol: python3 scripts/tile_faces.py
 """
