@@ -231,10 +231,11 @@ int GameApp::RunScript(bool withScreenshot) {
 int GameApp::RunHeadless() {
   if (!options_.screenshot.empty()) {
     // Mesa's driver loads, and the shaders and the frame's target are made, while the content
-    // loads; so are the fonts' atlases.
+    // loads; so are the fonts' atlases. Their threads start first: while the driver's libraries
+    // are being loaded and relocated, starting a thread waits for the loader (some 25 ms).
+    engine::Font::BakeDefaultsAhead();
     const int width = engine::Screen::Width(), height = engine::Screen::Height();
     engine::OffscreenContext::PrepareShared([width, height] { engine::Screenshot::Prepare(width, height); });
-    engine::Font::BakeDefaultsAhead();
   }
   if (int status = Boot()) return status;
   return RunScript(!options_.screenshot.empty());
