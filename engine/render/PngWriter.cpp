@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -32,36 +33,66 @@ struct Band {
   bool ok = false;
 };
 
+// `out` = `row` - `above`, byte by byte, eight bytes at a time (subtracting within each byte,
+// never borrowing from the next).
+void SubtractRow(const uint8_t* row, const uint8_t* above, uint8_t* out, size_t bytes) {
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    uint64_t a, b;
+    std::memcpy(&a, row + i, 8);
+    std::memcpy(&b, above + i, 8);
+    const uint64_t d = ((a | kHigh) - (b & ~kHigh)) ^ ((a ^ ~b) & kHigh);
+    std::memcpy(out + i, &d, 8);
+  }
+  for (; i < bytes; ++i) out[i] = static_cast<uint8_t>(row[i] - above[i]);
+}
+
 // Each row as "up" (the difference to the row above; the image's first row as it is): rendered
 // pictures have long runs down their columns. Then the quickest deflate, ended by a sync flush
-// (or the final block in the last band).
+// (or the final block in the last band). The rows are filtered a few at a time into one small
+// buffer that deflate reads while it is still in the cache, and the output grows as it needs:
+// a whole band filtered, and room for it uncompressed, cost more in fresh memory than deflate.
 void Encode(Band& band, int width, const uint8_t* pixels, bool last) {
+  constexpr int kRowsAtOnce = 16;
   const size_t rowBytes = static_cast<size_t>(width) * 4;
-  std::vector<uint8_t> filtered(static_cast<size_t>(band.rows) * (rowBytes + 1));
-  for (int r = 0; r < band.rows; ++r) {
-    const int y = band.firstRow + r;
-    const uint8_t* row = pixels + static_cast<size_t>(y) * rowBytes;
-    uint8_t* out = filtered.data() + static_cast<size_t>(r) * (rowBytes + 1);
-    if (y == 0) {
-      out[0] = 0;
-      std::copy(row, row + rowBytes, out + 1);
-      continue;
-    }
-    const uint8_t* above = row - rowBytes;
-    out[0] = 2;
-    for (size_t i = 0; i < rowBytes; ++i) out[i + 1] = static_cast<uint8_t>(row[i] - above[i]);
-  }
-  band.filteredBytes = static_cast<uLong>(filtered.size());
-  band.adler = adler32(1L, filtered.data(), static_cast<uInt>(filtered.size()));
   z_stream z{};
   if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
-  band.deflated.resize(deflateBound(&z, band.filteredBytes) + 16);
-  z.next_in = filtered.data();
-  z.avail_in = static_cast<uInt>(filtered.size());
+  std::vector<uint8_t> filtered(static_cast<size_t>(std::min(kRowsAtOnce, band.rows)) * (rowBytes + 1));
+  band.deflated.resize(std::max<size_t>(4096, static_cast<size_t>(band.rows) * rowBytes / 16));
   z.next_out = band.deflated.data();
   z.avail_out = static_cast<uInt>(band.deflated.size());
-  const int result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-  band.ok = (last ? result == Z_STREAM_END : result == Z_OK) && z.avail_in == 0;
+  int result = Z_OK;
+  for (int first = 0; first < band.rows && result != Z_STREAM_ERROR; first += kRowsAtOnce) {
+    const int rows = std::min(kRowsAtOnce, band.rows - first);
+    for (int r = 0; r < rows; ++r) {
+      const int y = band.firstRow + first + r;
+      const uint8_t* row = pixels + static_cast<size_t>(y) * rowBytes;
+      uint8_t* out = filtered.data() + static_cast<size_t>(r) * (rowBytes + 1);
+      out[0] = y == 0 ? 0 : 2;
+      if (y == 0)
+        std::copy(row, row + rowBytes, out + 1);
+      else
+        SubtractRow(row, row - rowBytes, out + 1, rowBytes);
+    }
+    const auto bytes = static_cast<uInt>(static_cast<size_t>(rows) * (rowBytes + 1));
+    band.adler = adler32(band.adler, filtered.data(), bytes);
+    band.filteredBytes += bytes;
+    z.next_in = filtered.data();
+    z.avail_in = bytes;
+    const int flush = first + rows < band.rows ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+    do {
+      if (z.avail_out == 0) {
+        const size_t used = band.deflated.size();
+        band.deflated.resize(used * 2);
+        z.next_out = band.deflated.data() + used;
+        z.avail_out = static_cast<uInt>(used);
+      }
+      result = deflate(&z, flush);  // Z_BUF_ERROR only says that this call had nothing to do
+    } while (result != Z_STREAM_ERROR && (z.avail_in > 0 || z.avail_out == 0));
+  }
+  band.ok = (last ? result == Z_STREAM_END : result == Z_OK || result == Z_BUF_ERROR) && z.avail_in == 0 &&
+            band.filteredBytes == static_cast<uLong>(band.rows) * (rowBytes + 1);
   band.deflated.resize(z.total_out);
   deflateEnd(&z);
 }
