@@ -231,11 +231,13 @@ int GameApp::RunScript(bool withScreenshot) {
 int GameApp::RunHeadless() {
   if (!options_.screenshot.empty()) {
     // Mesa's driver loads, and the shaders and the frame's target are made, while the content
-    // loads; so are the fonts' atlases. Their threads start first: while the driver's libraries
-    // are being loaded and relocated, starting a thread waits for the loader (some 25 ms).
-    engine::Font::BakeDefaultsAhead();
+    // loads; so are the fonts' atlases. Their threads start before the driver starts loading: while
+    // its libraries are being loaded and relocated, starting a thread waits for the loader (some
+    // 25 ms). The font files are read after it has started.
     const int width = engine::Screen::Width(), height = engine::Screen::Height();
-    engine::OffscreenContext::PrepareShared([width, height] { engine::Screenshot::Prepare(width, height); });
+    engine::Font::BakeDefaultsAhead([width, height] {
+      engine::OffscreenContext::PrepareShared([width, height] { engine::Screenshot::Prepare(width, height); });
+    });
   }
   if (int status = Boot()) return status;
   return RunScript(!options_.screenshot.empty());

@@ -152,12 +152,30 @@ Font* Font::Bold() {
   return font;
 }
 
-void Font::BakeDefaultsAhead() {
+void Font::BakeDefaultsAhead(const std::function<void()>& meanwhile) {
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
   static std::vector<std::future<void>> baking;  // waited for at exit should a bake still run
-  if (!baking.empty()) return;
-  for (const Font* font : {Default(), Bold()})  // loaded here: a missing file is said on this thread
-    baking.push_back(std::async(std::launch::async, [font] { font->Bake(); }));
+  if (!baking.empty()) {
+    if (meanwhile) meanwhile();
+    return;
+  }
+  // Loaded here, after the threads start: a missing file is said on this thread.
+  std::promise<void> loaded;
+  std::shared_future<void> ready = loaded.get_future().share();
+  for (Font* (*font)() : {&Default, &Bold})
+    baking.push_back(std::async(std::launch::async, [ready, font] {
+      ready.wait();
+      font()->Bake();
+    }));
+  struct Release {  // the threads go on even should loading throw
+    std::promise<void>& loaded;
+    ~Release() { loaded.set_value(); }
+  } release{loaded};
+  if (meanwhile) meanwhile();
+  Default();
+  Bold();
+#else
+  if (meanwhile) meanwhile();
 #endif
 }
 

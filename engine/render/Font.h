@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,8 +35,10 @@ class Font : public Asset {
   static Font* Bold();
   // Loads both and starts baking their atlases on threads of their own, for a launch that is about
   // to draw: they are ready by its first frame instead of holding it up (text waits for its font
-  // while it bakes). Does nothing where there are no threads.
-  static void BakeDefaultsAhead();
+  // while it bakes). Does nothing where there are no threads. `meanwhile`, when given, runs once
+  // the threads are started and before the files load (a launch starts loading Mesa's driver
+  // there: a thread started while the driver's libraries load waits for the loader).
+  static void BakeDefaultsAhead(const std::function<void()>& meanwhile = {});
   // Null, with the reason in `error`, when the file is missing or not a font.
   static std::unique_ptr<Font> LoadFile(const std::string& path, std::string* error = nullptr);
   // The same font as another asset: one copy of the file and one atlas serve both.
