@@ -97,8 +97,8 @@ void PhysicsWorld::Step(float dt) {
   // this step's snapshot still exists while the handlers run.
   auto bySerial = [&](uint64_t serial) -> Collider* {
     auto it = std::lower_bound(entries_.begin(), entries_.end(), serial,
-                               [](const Entry& e, uint64_t s) { return e.collider->Serial() < s; });
-    return it != entries_.end() && it->collider->Serial() == serial ? it->collider : nullptr;
+                               [](const Entry& e, uint64_t s) { return e.serial < s; });
+    return it != entries_.end() && it->serial == serial ? it->collider : nullptr;
   };
   auto report = [](Collider& self, Collider& other) {
     SceneObject& o = self.Owner();

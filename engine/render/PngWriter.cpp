@@ -4,12 +4,10 @@
 #ifdef TR_USE_ZLIB
 #include <zlib.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -91,8 +89,7 @@ void Encode(Band& band, int width, const uint8_t* pixels, bool last) {
       result = deflate(&z, flush);  // Z_BUF_ERROR only says that this call had nothing to do
     } while (result != Z_STREAM_ERROR && (z.avail_in > 0 || z.avail_out == 0));
   }
-  band.ok = (last ? result == Z_STREAM_END : result == Z_OK || result == Z_BUF_ERROR) && z.avail_in == 0 &&
-            band.filteredBytes == static_cast<uLong>(band.rows) * (rowBytes + 1);
+  band.ok = (last ? result == Z_STREAM_END : result == Z_OK || result == Z_BUF_ERROR) && z.avail_in == 0;
   band.deflated.resize(z.total_out);
   deflateEnd(&z);
 }
@@ -106,22 +103,11 @@ void PutU32(std::vector<uint8_t>& out, uint32_t v) {
 // Writing over a file in place (cut to nothing, then written) makes ext4 push the new data to
 // disk when the file is closed, which holds up the end of a launch for as long as a busy disk
 // takes; renaming a new file over the old one does the same. So an existing file of one link is
-// replaced instead: the picture goes to a fresh file beside it, the old one is removed and the new
-// one takes its name. Anything else (a new name, a link, a device) is written as it stands.
-// Null when `path` is not such a file; otherwise the fresh file, named in `fresh`.
-std::FILE* OpenBeside(const std::string& path, std::string& fresh) {
+// removed first and the picture goes to a fresh file of its name. Anything else (a link, a file of
+// several names, a device) is written as it stands.
+void RemoveIfOnlyName(const std::string& path) {
   struct stat old {};
-  if (::lstat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode) || old.st_nlink != 1) return nullptr;
-  static std::atomic<unsigned> count{0};
-  fresh = path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(count++);
-  const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, old.st_mode & 0777);
-  if (fd < 0) return nullptr;
-  std::FILE* f = ::fdopen(fd, "wb");
-  if (!f) {
-    ::close(fd);
-    ::unlink(fresh.c_str());
-  }
-  return f;
+  if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) && old.st_nlink == 1) ::unlink(path.c_str());
 }
 
 bool PutChunk(std::FILE* f, const char type[4], const std::vector<uint8_t>& data) {
@@ -166,20 +152,13 @@ bool PngWriter::Write(const std::string& path, int width, int height, const uint
   const uint8_t rest[5] = {8, 6, 0, 0, 0};  // 8 bits a channel, RGBA, deflate, no interlace
   header.insert(header.end(), rest, rest + 5);
 
-  auto put = [&](std::FILE* f) {
-    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    bool ok = std::fwrite(kSignature, 1, 8, f) == 8 && PutChunk(f, "IHDR", header) && PutChunk(f, "IDAT", idat) &&
-              PutChunk(f, "IEND", {});
-    return std::fclose(f) == 0 && ok;
-  };
-  std::string fresh;
-  if (std::FILE* beside = OpenBeside(path, fresh)) {
-    if (put(beside) && ::unlink(path.c_str()) == 0 && ::rename(fresh.c_str(), path.c_str()) == 0) return true;
-    ::unlink(fresh.c_str());
-    return false;
-  }
+  RemoveIfOnlyName(path);
   std::FILE* f = std::fopen(path.c_str(), "wb");
-  return f && put(f);
+  if (!f) return false;
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  bool ok = std::fwrite(kSignature, 1, 8, f) == 8 && PutChunk(f, "IHDR", header) && PutChunk(f, "IDAT", idat) &&
+            PutChunk(f, "IEND", {});
+  return std::fclose(f) == 0 && ok;
 }
 
 }  // namespace engine

@@ -228,37 +228,30 @@ void TileFieldGenerator::CollectConnectedTiles(int startX, int startZ, const std
   group.clear();
   if (!HasGrid()) return;
   group.reserve(std::min<size_t>(tileGrid_.size(), kTypicalGroup));  // one allocation for most groups
-  // The group is the visited set; a bitmap answers "already in it" without a search. Both it and
-  // the queue keep their room from one tap to the next (taken for the search, so a search started
+  // The group is its own queue: a cell joins when first reached, so none is queued twice and the
+  // group comes out in the order the search reached it. A bitmap answers "already in it" without a
+  // search; it keeps its room from one tap to the next (taken for the search, so a search started
   // from inside one makes its own).
   std::vector<char> inGroup;
-  std::vector<TileCell> queue;
   inGroup.swap(searchVisited_);
-  queue.swap(searchQueue_);
   inGroup.assign(tileGrid_.size(), 0);
-  queue.clear();
-  // A cell that cannot join (outside, empty, of another type, in already) is left out of the
-  // queue: it would be passed over when its turn came, so the group keeps its order.
-  auto joins = [&](int x, int z) {
-    if (!InGrid(x, z)) return false;
+  auto visit = [&](int x, int z) {
+    if (!InGrid(x, z)) return;
     const size_t i = static_cast<size_t>(x) * static_cast<size_t>(gridDepth_) + z;
     const TileItem* tile = tileGrid_[i];
-    return !inGroup[i] && tile && tile->GetTileType() == tileType;
-  };
-  if (joins(startX, startZ)) queue.push_back({startX, startZ});
-  for (size_t head = 0; head < queue.size(); ++head) {
-    const TileCell c = queue[head];
-    const size_t i = static_cast<size_t>(c.x) * static_cast<size_t>(gridDepth_) + c.z;
-    if (inGroup[i]) continue;  // queued twice before its turn
+    if (inGroup[i] || !tile || tile->GetTileType() != tileType) return;
     inGroup[i] = 1;
-    group.push_back(c);
-    if (joins(c.x + 1, c.z)) queue.push_back({c.x + 1, c.z});
-    if (joins(c.x - 1, c.z)) queue.push_back({c.x - 1, c.z});
-    if (joins(c.x, c.z + 1)) queue.push_back({c.x, c.z + 1});
-    if (joins(c.x, c.z - 1)) queue.push_back({c.x, c.z - 1});
+    group.push_back({x, z});
+  };
+  visit(startX, startZ);
+  for (size_t head = 0; head < group.size(); ++head) {
+    const TileCell c = group[head];  // by value: the group grows below
+    visit(c.x + 1, c.z);
+    visit(c.x - 1, c.z);
+    visit(c.x, c.z + 1);
+    visit(c.x, c.z - 1);
   }
   searchVisited_.swap(inGroup);
-  searchQueue_.swap(queue);
 }
 
 void TileFieldGenerator::RemoveAndShiftTiles(const std::vector<TileCell>& tilesToRemove,

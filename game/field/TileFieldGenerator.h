@@ -124,7 +124,6 @@ class TileFieldGenerator : public engine::Component {
   engine::RoutineHandle clear_;
   // Room kept from one tap to the next; each use takes it and gives it back.
   mutable std::vector<char> searchVisited_;
-  mutable std::vector<TileCell> searchQueue_;
   std::vector<TileCell> group_;
   std::vector<engine::SceneObject*> locks_;
   std::vector<int> columns_;
