@@ -3,8 +3,16 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
+#include <mutex>
+#if !defined(__EMSCRIPTEN__)
+#include <unistd.h>
+
+#include <csignal>
+#endif
 
 #include "engine/core/NumberText.h"
 
@@ -36,22 +44,28 @@ std::string FormatPositional(std::string_view format, const std::vector<std::str
 
 void AppendPositional(std::string& out, std::string_view format, const std::string* args, size_t count) {
   out.reserve(out.size() + format.size() + 16);
-  for (size_t i = 0; i < format.size(); ++i) {
-    char c = format[i];
-    if (c == '{') {
-      size_t close = format.find('}', i);
-      if (close != std::string_view::npos && close > i + 1) {
-        std::string_view inner = format.substr(i + 1, close - i - 1);
-        size_t index = 0;
-        auto r = std::from_chars(inner.data(), inner.data() + inner.size(), index);
-        if (r.ec == std::errc() && r.ptr == inner.data() + inner.size() && index < count) {
-          out += args[index];
-          i = close;
-          continue;
-        }
+  // The text between placeholders goes in whole runs; a brace that opens no argument stays as it is.
+  size_t i = 0;
+  while (i < format.size()) {
+    const size_t open = format.find('{', i);
+    if (open == std::string_view::npos) {
+      out.append(format.data() + i, format.size() - i);
+      break;
+    }
+    out.append(format.data() + i, open - i);
+    const size_t close = format.find('}', open);
+    if (close != std::string_view::npos && close > open + 1) {
+      std::string_view inner = format.substr(open + 1, close - open - 1);
+      size_t index = 0;
+      auto r = std::from_chars(inner.data(), inner.data() + inner.size(), index);
+      if (r.ec == std::errc() && r.ptr == inner.data() + inner.size() && index < count) {
+        out += args[index];
+        i = close + 1;
+        continue;
       }
     }
-    out += c;
+    out += '{';
+    i = open + 1;
   }
 }
 
@@ -64,6 +78,62 @@ struct LogState {
 LogState& State() {
   static LogState s;
   return s;
+}
+
+// Lines for standard error kept by open batches. Never freed, so that a line logged while the
+// process ends, or a crash's handler, still finds it. Other threads (the save writer) log too.
+struct Kept {
+  std::mutex mutex;
+  std::string text;
+  int batches = 0;
+};
+Kept& KeptLines() {
+  static Kept* kept = new Kept;
+  return *kept;
+}
+
+// One write of the whole text: stderr is unbuffered, so this is one system call.
+void WriteOut(std::string& text) {
+  if (text.empty()) return;
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  text.clear();
+}
+
+#if !defined(__EMSCRIPTEN__)
+constexpr int kFatalSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+struct sigaction gPrevious[std::size(kFatalSignals)];
+
+// A crash writes what is kept (write is safe in a handler; the text may be cut short if the crash
+// came while a line was being added), then hands the signal to whoever had it before.
+void OnFatalSignal(int sig, siginfo_t* info, void*) {
+  const std::string& text = KeptLines().text;
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  for (size_t i = 0; i < std::size(kFatalSignals); ++i)
+    if (kFatalSignals[i] == sig) sigaction(sig, &gPrevious[i], nullptr);
+  // A fault comes again when the handler returns; a signal sent by someone is sent again.
+  if (info && info->si_code <= 0) raise(sig);
+}
+#endif
+
+// Once, at the first batch: the ways out that would otherwise lose the kept lines.
+void GuardTheEnd() {
+  static bool guarded = false;
+  if (guarded) return;
+  guarded = true;
+  std::atexit(Log::FlushKept);
+#if !defined(__EMSCRIPTEN__)
+  for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
+    struct sigaction action {};
+    action.sa_sigaction = OnFatalSignal;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    sigaction(kFatalSignals[i], &action, &gPrevious[i]);
+  }
+#endif
 }
 }  // namespace
 
@@ -79,20 +149,12 @@ const char* LogLevelPrefix(LogLevel level) {
 void Log::Write(LogLevel level, const std::string& message) {
   auto& s = State();
   if (s.echo) {
-    // One write of the whole line: stderr is unbuffered, and a format string would be parsed for
-    // every line.
-    const char* prefix = LogLevelPrefix(level);
-    const size_t prefixSize = std::strlen(prefix);
-    char line[512];
-    const size_t size = prefixSize + message.size() + 1;
-    if (size <= sizeof(line)) {
-      std::memcpy(line, prefix, prefixSize);
-      std::memcpy(line + prefixSize, message.data(), message.size());
-      line[size - 1] = '\n';
-      std::fwrite(line, 1, size, stderr);
-    } else {
-      std::fprintf(stderr, "%s%s\n", prefix, message.c_str());
-    }
+    Kept& kept = KeptLines();
+    const std::lock_guard<std::mutex> lock(kept.mutex);
+    kept.text += LogLevelPrefix(level);
+    kept.text += message;
+    kept.text += '\n';
+    if (kept.batches == 0 || level == LogLevel::Error) WriteOut(kept.text);
   }
   if (s.sinks.empty()) return;
   // A sink may add or remove sinks; walk a copy of the ids (on the stack for the usual few).
@@ -129,6 +191,24 @@ void Log::WritePositional(LogLevel level, std::string_view format, const std::st
   out.clear();
   AppendPositional(out, format, args, count);
   Write(level, out);
+}
+
+Log::Batch::Batch() {
+  Kept& kept = KeptLines();
+  const std::lock_guard<std::mutex> lock(kept.mutex);
+  if (kept.batches++ == 0) GuardTheEnd();
+}
+
+Log::Batch::~Batch() {
+  Kept& kept = KeptLines();
+  const std::lock_guard<std::mutex> lock(kept.mutex);
+  if (--kept.batches == 0) WriteOut(kept.text);
+}
+
+void Log::FlushKept() {
+  Kept& kept = KeptLines();
+  const std::lock_guard<std::mutex> lock(kept.mutex);
+  WriteOut(kept.text);
 }
 
 void Log::SetEcho(bool echo) { State().echo = echo; }

@@ -54,6 +54,20 @@ class Log {
 
   static void Write(LogLevel level, const std::string& message);
 
+  // While one lives (a frame), lines for standard error are kept and go out together in one write
+  // when the outermost ends, so that a frame that logs costs one system call. An error line goes
+  // out at once with what was kept before it; so does what is kept when the process ends, aborts
+  // or crashes. Captures see every line at once either way.
+  class Batch {
+   public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+  };
+  // Writes what is kept now (a signal's end, a process that ends mid-frame).
+  static void FlushKept();
+
   template <class... A>
   static void Info(std::string_view format, const A&... args) {
     Compose(LogLevel::Info, format, args...);

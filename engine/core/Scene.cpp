@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Dispatch.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/timing/TweenManager.h"
 
@@ -314,6 +315,8 @@ void Scene::RunStep(std::vector<Component*>& list, uint8_t unused, const char* n
 }
 
 void Scene::Frame(float deltaTime) {
+  // What the frame logs goes to standard error in one write, at its end.
+  const Log::Batch logBatch;
   Scene* previous = gCurrent;
   gCurrent = this;
   Time::Advance(deltaTime);

@@ -1,7 +1,10 @@
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -76,6 +79,71 @@ TEST(LogTest, ASinkThatLogsInTurnLeavesItsLineWhole) {
   ASSERT_EQ(log.lines.size(), 9u);
   EXPECT_EQ(log.lines[8].text, "line++++++++");
   EXPECT_EQ(log.lines[0].text, "line");
+}
+
+// Standard error sent to a file while it lives; Text() is what has reached it so far.
+class StderrToFile {
+ public:
+  StderrToFile() : file_(std::tmpfile()), saved_(dup(STDERR_FILENO)) {
+    std::fflush(stderr);
+    dup2(fileno(file_), STDERR_FILENO);
+  }
+  ~StderrToFile() {
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    std::fclose(file_);
+  }
+  std::string Text() const {
+    std::string text;
+    char buffer[256];
+    for (off_t at = 0;;) {
+      const ssize_t n = pread(fileno(file_), buffer, sizeof(buffer), at);
+      if (n <= 0) return text;
+      text.append(buffer, static_cast<size_t>(n));
+      at += n;
+    }
+  }
+
+ private:
+  std::FILE* file_;
+  int saved_;
+};
+
+// A frame's lines reach standard error together at the end of the outermost batch, in their
+// order; an error goes out at once with what came before it; captures see each line at once.
+TEST(LogTest, ABatchWritesItsLinesAtItsEndAndAnErrorAtOnce) {
+  engine::LogCapture log(/*echo=*/true);
+  StderrToFile err;
+  {
+    engine::Log::Batch frame;
+    engine::Log::Info("one {0}", 1);
+    {
+      engine::Log::Batch nested;
+      engine::Log::Warning("two");
+    }
+    EXPECT_EQ(err.Text(), "");
+    EXPECT_EQ(log.lines.size(), 2u);
+    engine::Log::Error("three");
+    EXPECT_EQ(err.Text(), "info: one 1\nwarning: two\nerror: three\n");
+    engine::Log::Info("four");
+    EXPECT_EQ(err.Text(), "info: one 1\nwarning: two\nerror: three\n");
+  }
+  EXPECT_EQ(err.Text(), "info: one 1\nwarning: two\nerror: three\ninfo: four\n");
+  engine::Log::Info("five");  // outside a batch: at once
+  EXPECT_EQ(err.Text(), "info: one 1\nwarning: two\nerror: three\ninfo: four\ninfo: five\n");
+  EXPECT_EQ(log.lines.size(), 5u);
+}
+
+// An abort in the middle of a frame loses none of the lines the frame kept.
+TEST(LogTest, AnAbortMidBatchWritesTheKeptLines) {
+  EXPECT_DEATH(
+      {
+        engine::Log::Batch frame;
+        engine::Log::Info("kept until the end");
+        std::abort();
+      },
+      "info: kept until the end");
 }
 
 }  // namespace
