@@ -1,5 +1,6 @@
 #include "engine/storage/SignalFlush.h"
 
+#include "engine/core/Log.h"
 #include "engine/storage/StorageWriter.h"
 
 #if TR_STORAGE_THREADS
@@ -35,6 +36,7 @@ void SignalFlush::Install(std::function<void()> lastly) {
       }
       StorageWriter::Shared().WaitUntilWritten();
       if (lastly) lastly();
+      Log::FlushKept();  // what the frame under way has logged so far
       std::signal(sig, SIG_DFL);
       pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
       std::raise(sig);  // to this thread, which now takes the default action: the end
