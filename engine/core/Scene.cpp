@@ -284,11 +284,14 @@ void Scene::FlushDestroyed() {
     DropGone(framed_, counts.framed, gone);
     DropGone(afterFramed_, counts.afterFramed, gone);
     // Components destroyed on their own, on objects that stay: only their owners need a look.
+    // What was found along a chain through such an owner (a rectangle's container) is looked up again.
     for (SceneObject* o : prunedOwners_)
-      if (!o->destroyPending_)
+      if (!o->destroyPending_) {
         o->components_.erase(std::remove_if(o->components_.begin(), o->components_.end(),
                                             [](const std::unique_ptr<Component>& c) { return c->destroyPending_; }),
                              o->components_.end());
+        o->transform.NoteLineageChange();
+      }
     prunedOwners_.clear();
     if (removedObjects)
       DropGone(objects_, counts.objects, [](const std::unique_ptr<SceneObject>& o) { return o->destroyPending_; });

@@ -36,6 +36,11 @@ Canvas::~Canvas() { OnDeactivated(); }
 
 bool Canvas::IsRoot() const {
   if (rootVersion_ == Scene::HierarchyVersion()) return root_;
+  if (rootVersion_ != 0 && !GetTransform().LineageChangedSince(rootLineage_)) {
+    rootVersion_ = Scene::HierarchyVersion();
+    return root_;
+  }
+  rootLineage_ = Transform::LineageVersion();
   root_ = true;
   for (const Transform* t = GetTransform().Parent(); t && root_; t = t->Parent())
     if (t->Owner().GetComponent<Canvas>()) root_ = false;

@@ -67,8 +67,10 @@ class Canvas : public Component {
   static void Describe(ClassBuilder<Canvas>& b);
 
  private:
-  // IsRoot as of this hierarchy version (Scene::HierarchyVersion).
+  // IsRoot as of this hierarchy version (Scene::HierarchyVersion), found again once the chain
+  // above changed after rootLineage_ (Transform::LineageChangedSince).
   mutable uint64_t rootVersion_ = 0;
+  mutable uint64_t rootLineage_ = 0;
   mutable bool root_ = true;
   // WorldToLayer as of a world stamp (Transform::WorldStamp) and root rectangle.
   mutable uint64_t inverseStamp_ = 0;

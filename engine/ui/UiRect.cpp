@@ -9,8 +9,15 @@ namespace engine {
 const UiRect::Placement& UiRect::Place() const {
   const uint64_t version = Scene::HierarchyVersion();
   if (place_.version == version) return place_;
+  // The hierarchy changed somewhere (mostly far away: tiles made and removed): the placement holds
+  // while nothing on this element's own chain changed its parent or its components since.
+  if (place_.version != 0 && !GetTransform().LineageChangedSince(place_.lineage)) {
+    place_.version = version;
+    return place_;
+  }
   Placement p;
   p.version = version;
+  p.lineage = Transform::LineageVersion();
   const Canvas* own = Owner().GetComponent<Canvas>();
   p.ownRoot = own && own->IsRoot() ? own : nullptr;
   bool placed = false;

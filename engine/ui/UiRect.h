@@ -64,10 +64,12 @@ class UiRect : public Component {
   static void Describe(ClassBuilder<UiRect>& b);
 
  private:
-  // Where the element sits in the hierarchy, found by walking up once after each change of it
-  // (Scene::HierarchyVersion); rectangles are then computed from the values as they stand.
+  // Where the element sits in the hierarchy, found by walking up again once its own chain has
+  // changed (Transform::LineageChangedSince, looked at after each Scene::HierarchyVersion);
+  // rectangles are then computed from the values as they stand.
   struct Placement {
     uint64_t version = 0;
+    uint64_t lineage = 0;  // Transform::LineageVersion when it was found
     const UiRect* container = nullptr;    // the nearest ancestor with a UiRect
     const Canvas* rootAbove = nullptr;    // else the root canvas above
     const Canvas* ownRoot = nullptr;      // the object's own canvas, when it is a root
