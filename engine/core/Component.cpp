@@ -6,7 +6,6 @@
 
 namespace engine {
 
-Transform& Component::GetTransform() const { return owner_->transform; }
 Scene* Component::GetScene() const { return owner_->GetScene(); }
 
 void Component::SetEnabled(bool enabled) {

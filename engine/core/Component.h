@@ -33,7 +33,7 @@ class Component : public Lifetime {
   virtual ~Component() = default;
 
   SceneObject& Owner() const { return *owner_; }
-  Transform& GetTransform() const;
+  Transform& GetTransform() const { return *transform_; }  // inline: asked on every path that moves things
   Scene* GetScene() const;
   const ClassInfo& Class() const { return *class_; }
 
@@ -80,6 +80,7 @@ class Component : public Lifetime {
   friend class RoutineScheduler;
   static constexpr uint8_t kNoFrame = 1, kNoAfterFrame = 2;
   SceneObject* owner_ = nullptr;
+  Transform* transform_ = nullptr;  // the owner's, set when the component is attached
   uint32_t routines_ = 0;  // started and not finished: stopping all of none is then nothing to look for
   const ClassInfo* class_ = nullptr;
   bool enabled_ = true;

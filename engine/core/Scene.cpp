@@ -96,6 +96,7 @@ void Scene::RemoveSystem(FrameSystem* system) {
 
 void Scene::OnComponentAttached(Component& c) {
   HierarchyChanged();
+  c.transform_ = &c.owner_->transform;
   components_.push_back(&c);
   if (!live_) return;
   framed_.push_back(&c);
