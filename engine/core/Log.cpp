@@ -154,7 +154,9 @@ void Log::Write(LogLevel level, const std::string& message) {
     kept.text += LogLevelPrefix(level);
     kept.text += message;
     kept.text += '\n';
-    if (kept.batches == 0 || level == LogLevel::Error) WriteOut(kept.text);
+    // A frame that logs on and on (a fault each step) keeps no more than this before writing.
+    constexpr size_t kKeepAtMost = 64 * 1024;
+    if (kept.batches == 0 || level == LogLevel::Error || kept.text.size() >= kKeepAtMost) WriteOut(kept.text);
   }
   if (s.sinks.empty()) return;
   // A sink may add or remove sinks; walk a copy of the ids (on the stack for the usual few).

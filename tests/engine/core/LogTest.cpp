@@ -133,6 +133,12 @@ TEST(LogTest, ABatchWritesItsLinesAtItsEndAndAnErrorAtOnce) {
   engine::Log::Info("five");  // outside a batch: at once
   EXPECT_EQ(err.Text(), "info: one 1\nwarning: two\nerror: three\ninfo: four\ninfo: five\n");
   EXPECT_EQ(log.lines.size(), 5u);
+  const size_t before = err.Text().size();
+  {
+    engine::Log::Batch frame;
+    engine::Log::Info("{0}", std::string(70000, 'x'));  // more than a frame keeps back
+    EXPECT_EQ(err.Text().size(), before + 70007);
+  }
 }
 
 // An abort in the middle of a frame loses none of the lines the frame kept.
