@@ -49,11 +49,6 @@ UiBounds UiRect::Rect() const {
   return RectIn(ParentRect());
 }
 
-Vector2 UiRect::Scale2() const {
-  const Vector3& s = GetTransform().localScale;
-  return {s.x, s.y};
-}
-
 void UiRect::SetSizeWithCurrentAnchors(UiAxis axis, float size) {
   UiBounds pr = ParentRect();
   if (axis == UiAxis::Horizontal)
@@ -77,10 +72,6 @@ UiSpace UiRect::CanvasSpace() const {
     parentRect = p.rootAbove->RootRect();
   }
   return SpaceIn(parent, parentRect);
-}
-
-UiSpace UiRect::SpaceIn(const UiSpace& parentSpace, const UiBounds& parentRect) const {
-  return parentSpace.Child(PivotIn(parentRect), Scale2());
 }
 
 void UiRect::Describe(ClassBuilder<UiRect>& b) {

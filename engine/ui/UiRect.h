@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/content/ClassBuilder.h"
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 #include "engine/core/Vector2.h"
 #include "engine/ui/UiBounds.h"
 #include "engine/ui/UiSpace.h"
@@ -49,9 +50,15 @@ class UiRect : public Component {
     return {aMin.x + (aMax.x - aMin.x) * pivot.x + anchoredPosition.x,
             aMin.y + (aMax.y - aMin.y) * pivot.y + anchoredPosition.y};
   }
-  Vector2 Scale2() const;
-  // The space of this element's own units inside its parent's space and rectangle.
-  UiSpace SpaceIn(const UiSpace& parentSpace, const UiBounds& parentRect) const;
+  Vector2 Scale2() const {
+    const Vector3& s = GetTransform().localScale;
+    return {s.x, s.y};
+  }
+  // The space of this element's own units inside its parent's space and rectangle (inline: the hit
+  // test and the draw walk ask it of every element).
+  UiSpace SpaceIn(const UiSpace& parentSpace, const UiBounds& parentRect) const {
+    return parentSpace.Child(PivotIn(parentRect), Scale2());
+  }
 
   // The rectangle the element is placed in (see above); empty outside any canvas.
   UiBounds ParentRect() const;
