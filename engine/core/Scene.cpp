@@ -222,6 +222,7 @@ void Scene::RemoveObjectTree(SceneObject& root, Gone& gone) {
   std::vector<Transform*>& list = rt.parent_ ? rt.parent_->children_ : roots_;
   list.erase(std::remove(list.begin(), list.end(), &rt), list.end());
   rt.parent_ = nullptr;
+  rt.PoseChanged();  // its world pose no longer follows the old parent
 }
 
 namespace {

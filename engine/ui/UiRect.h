@@ -37,6 +37,11 @@ class UiRect : public Component {
   void SetAnchoredX(float x) { anchoredPosition.x = x; }
   void SetAnchoredY(float y) { anchoredPosition.y = y; }
 
+  // Whether Rect() is RectIn(container.Rect()): placed in that rectangle, and no root canvas.
+  bool PlacedIn(const UiRect& container) const {
+    const Placement& p = Place();
+    return !p.ownRoot && p.container == &container;
+  }
   // Against a given parent rectangle (the layout, draw and hit-test passes walk the tree top-down).
   UiBounds RectIn(const UiBounds& parentRect) const {
     Vector2 ps = parentRect.Size();

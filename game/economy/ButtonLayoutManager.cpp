@@ -5,7 +5,6 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/timing/Tween.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/UiRect.h"
 
 namespace game {
@@ -51,11 +50,11 @@ void ButtonLayoutManager::UpdateButtonPositions(const engine::UiRect* newButton)
   // rectangle it is placed in (the row's parent's, the row's), where it is placed there.
   engine::UiRect* row = containerRect.Get();
   const engine::UiRect* parent = parentRect.Get();
-  const bool rowInParent = row && PlacedIn(*row, parent);
+  const bool rowInParent = row && parent && row->PlacedIn(*parent);
   const engine::UiBounds parentBounds = rowInParent ? parent->Rect() : engine::UiBounds();
   const engine::UiBounds rowBounds = rowInParent ? row->RectIn(parentBounds) : row ? row->Rect() : engine::UiBounds();
   auto widthInRow = [&](const engine::UiRect& button, const engine::UiBounds& rowRect) {
-    return PlacedIn(button, row) ? button.RectIn(rowRect).Width() : button.Width();
+    return row && button.PlacedIn(*row) ? button.RectIn(rowRect).Width() : button.Width();
   };
   float rowWidth = 0.f;
   float x = spacing / 2.f;
@@ -87,14 +86,6 @@ void ButtonLayoutManager::UpdateButtonPositions(const engine::UiRect* newButton)
       *row, [row] { return row->anchoredPosition.x; }, [row](float v) { row->anchoredPosition.x = v; }, target,
       animationDuration)
       .WithEase(animationEase);
-}
-
-// Whether `rect` is placed in `container`'s rectangle: the first UiRect of its parent, and it is
-// no canvas of its own.
-bool ButtonLayoutManager::PlacedIn(const engine::UiRect& rect, const engine::UiRect* container) {
-  const engine::Transform* parent = rect.GetTransform().Parent();
-  return container && parent && parent->Owner().GetComponent<engine::UiRect>() == container &&
-         !rect.Owner().GetComponent<engine::Canvas>();
 }
 
 void ButtonLayoutManager::DumpState(nlohmann::json& out) const {

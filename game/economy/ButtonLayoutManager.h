@@ -35,7 +35,6 @@ class ButtonLayoutManager : public engine::Component {
 
  private:
   void UpdateButtonPositions(const engine::UiRect* newButton);
-  static bool PlacedIn(const engine::UiRect& rect, const engine::UiRect* container);
 
 };
 
