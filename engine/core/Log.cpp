@@ -102,6 +102,7 @@ void WriteOut(std::string& text) {
 #if !defined(__EMSCRIPTEN__)
 constexpr int kFatalSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 struct sigaction gPrevious[std::size(kFatalSignals)];
+volatile sig_atomic_t gKeptWritten = 0;  // by a crash's handler: the exit after it writes them not again
 
 // A crash writes what is kept (write is safe in a handler; the text may be cut short if the crash
 // came while a line was being added), then hands the signal to whoever had it before.
@@ -112,6 +113,7 @@ void OnFatalSignal(int sig, siginfo_t* info, void*) {
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
+  gKeptWritten = 1;
   for (size_t i = 0; i < std::size(kFatalSignals); ++i)
     if (kFatalSignals[i] == sig) sigaction(sig, &gPrevious[i], nullptr);
   // A fault comes again when the handler returns; a signal sent by someone is sent again.
@@ -129,7 +131,7 @@ void GuardTheEnd() {
   for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
     struct sigaction action {};
     action.sa_sigaction = OnFatalSignal;
-    action.sa_flags = SA_SIGINFO;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;  // a stack overflow still reaches it (and the handler before)
     sigemptyset(&action.sa_mask);
     sigaction(kFatalSignals[i], &action, &gPrevious[i]);
   }
@@ -208,6 +210,9 @@ Log::Batch::~Batch() {
 }
 
 void Log::FlushKept() {
+#if !defined(__EMSCRIPTEN__)
+  if (gKeptWritten) return;
+#endif
   Kept& kept = KeptLines();
   const std::lock_guard<std::mutex> lock(kept.mutex);
   WriteOut(kept.text);

@@ -96,7 +96,6 @@ void Scene::RemoveSystem(FrameSystem* system) {
 
 void Scene::OnComponentAttached(Component& c) {
   HierarchyChanged();
-  c.transform_ = &c.owner_->transform;
   components_.push_back(&c);
   if (!live_) return;
   framed_.push_back(&c);

@@ -23,6 +23,7 @@ std::string SceneObject::Path() const {
 Component& SceneObject::Attach(std::unique_ptr<Component> c, const ClassInfo& info) {
   Component& ref = *c;
   ref.owner_ = this;
+  ref.transform_ = &transform;
   ref.class_ = &info;
   components_.push_back(std::move(c));
   transform.NoteLineageChange();
