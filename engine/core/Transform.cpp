@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/Mathf.h"
@@ -184,8 +185,31 @@ void Transform::CheckedLocalToWorld() const {
 
 // Apart from the check above, so that the check stays small.
 [[gnu::noinline]] void Transform::Compose(uint64_t parentStamp) const {
-  const Matrix4x4 local = Matrix4x4::TRS(position_, rotation_, scale_);
-  world_.matrix = parent_ ? parent_->world_.matrix * local : local;
+  const uint64_t parentBasis = parent_ ? parent_->world_.basis : 0;
+  Matrix4x4& m = world_.matrix;
+  if (world_.stamp != 0 && world_.finiteShift && world_.parent == parent_ && world_.parentBasis == parentBasis &&
+      Mathf::SameBits(world_.rotation, rotation_) && Mathf::SameBits(world_.scale, scale_)) {
+    // Only moved: the rotation and scale part stays, and the translation is the product's last
+    // column, summed in the product's own order, so that it comes out the same bit for bit.
+    const float local[4] = {position_.x, position_.y, position_.z, 1.f};
+    for (int row = 0; row < 4; ++row) {
+      if (!parent_) {
+        if (row < 3) m.At(row, 3) = local[row];
+        continue;
+      }
+      float sum = 0;
+      for (int k = 0; k < 4; ++k) sum += parent_->world_.matrix.At(row, k) * local[k];
+      m.At(row, 3) = sum;
+    }
+  } else {
+    const Matrix4x4 local = Matrix4x4::TRS(position_, rotation_, scale_);
+    m = parent_ ? parent_->world_.matrix * local : local;
+    world_.basis = gNextWorldStamp++;
+  }
+  world_.finiteShift = std::isfinite(m.At(0, 3)) && std::isfinite(m.At(1, 3)) && std::isfinite(m.At(2, 3)) &&
+                       std::isfinite(m.At(3, 3));
+  if (!world_.finiteShift) world_.basis = gNextWorldStamp++;
+  world_.parentBasis = parentBasis;
   world_.stamp = gNextWorldStamp++;
   world_.parentStamp = parentStamp;
   world_.parent = parent_;

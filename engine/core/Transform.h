@@ -108,6 +108,13 @@ class Transform {
     LocalToWorld();
     return world_.stamp;
   }
+  // Changes whenever the rotation and scale part of LocalToWorld() (its first three columns) may
+  // come out different: a world pose that only moved keeps it, so that what is derived from that
+  // part (a collider's axes and extents) is kept too.
+  uint64_t BasisStamp() const {
+    LocalToWorld();
+    return world_.basis;
+  }
 
   // What is looked up along the parent chain (a collider's rigid body) holds while no transform
   // on the chain changed its lineage since: its parent, or a component added to its object (and
@@ -129,6 +136,12 @@ class Transform {
   struct World {
     uint64_t stamp = 0;  // 0: not composed yet
     uint64_t parentStamp = 0;
+    // The stamp of the matrix's rotation and scale part, and the parent's one it was made from.
+    // A translation that is not finite reaches the children's part (as a product with 0), so it
+    // renews the stamp.
+    uint64_t basis = 0;
+    uint64_t parentBasis = 0;
+    bool finiteShift = false;
     const Transform* parent = nullptr;
     Vector3 position, scale;
     Quaternion rotation;
@@ -150,18 +163,20 @@ class Transform {
   void KnowScale() const;
   const Quaternion& InverseRotation() const;
   void Compose(uint64_t parentStamp) const;
+  // The parent and the flags first, beside the local values: a tween's write reads them all, and
+  // so they share a cache line.
+  Transform* parent_ = nullptr;
+  mutable bool stale_ = true;
+  mutable uint8_t known_ = 0;
+  mutable bool inverseKnown_ = false;
   Vector3 position_ = Vector3::Zero();
   Quaternion rotation_ = Quaternion::Identity();
   Vector3 scale_ = Vector3::One();
   SceneObject& owner_;
-  Transform* parent_ = nullptr;
   uint64_t lineage_ = 0;
   std::vector<Transform*> children_;
   mutable World world_;
   static inline uint64_t lineageVersion_ = 1;  // caches start at 0: never current
-  mutable bool stale_ = true;
-  mutable uint8_t known_ = 0;
-  mutable bool inverseKnown_ = false;
   mutable Vector3 worldPosition_, worldScale_;
   mutable Quaternion worldRotation_, inverseRotation_;
 };

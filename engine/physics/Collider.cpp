@@ -36,8 +36,14 @@ void Collider::OnCreated() {
   if (Scene* s = GetScene()) PhysicsWorld::For(*s).Add(*this);
 }
 
+void Collider::OnActivated() {
+  if (world_) world_->SwitchedOn(*this);
+}
+
 void Collider::OnDeactivated() {
-  if (world_) world_->ForgetContacts(*this);
+  if (!world_) return;
+  world_->ForgetContacts(*this);
+  world_->SwitchedOff(*this);
 }
 
 const ColliderShape& Collider::BuildWorldShape() {
@@ -52,7 +58,13 @@ const ColliderShape& Collider::BuildWorldShape() {
     const bool built = shapeBuild_ != 0;
     priorMin_ = built ? shape_.min : Vector3::Zero();
     priorMax_ = built ? shape_.max : Vector3::Zero();
-    shape_ = BuildShape(t.LocalToWorld());
+    // A collider that only moved keeps its axes and extents (the most common change: a tile
+    // shifting down its column, a coin flying flat).
+    const uint64_t basis = t.BasisStamp();
+    const bool moved = built && basis == shapeBasis_ && Mathf::SameBits(center, shapeCenter_) &&
+                       Mathf::SameBits(size, shapeSize_) && shape_.Move(t.LocalToWorld(), center);
+    if (!moved) shape_ = BuildShape(t.LocalToWorld());
+    shapeBasis_ = basis;
     if (!built) priorMin_ = shape_.min, priorMax_ = shape_.max;
     shapeBuild_ = gNextShapeBuild++;
     shapeStamp_ = stamp;

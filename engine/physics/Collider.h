@@ -32,6 +32,7 @@ class Collider : public Component {
 
   ~Collider() override;
   void OnCreated() override;
+  void OnActivated() override;
   // Switching a collider off ends its overlaps at once, so that switching it on again reports
   // them anew even within one frame.
   void OnDeactivated() override;
@@ -79,6 +80,7 @@ class Collider : public Component {
   // The world shape as last built, and what it was built from.
   ColliderShape shape_;
   uint64_t shapeStamp_ = 0;
+  uint64_t shapeBasis_ = 0;  // Transform::BasisStamp the shape's axes and extents were made at
   // Which build of any collider's shape this one is (they count up together), and where the
   // shape was before it: a resting body wakes when a solid near it moved.
   uint64_t shapeBuild_ = 0;

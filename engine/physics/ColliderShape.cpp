@@ -127,16 +127,41 @@ ColliderShape ColliderShape::Box(const Matrix4x4& m, const Vector3& localCenter,
   ColliderShape s;
   s.kind = Kind::Box;
   s.center = m.MultiplyPoint3x4(localCenter);
-  Vector3 extent;
   for (int i = 0; i < 3; ++i) {
     Vector3 col = Column(m, i);
     float len = col.Magnitude();
     if (len > 1e-12f) s.axis[i] = col / len;
     s.half[i] = len * std::fabs(size[i]) * 0.5f;
-    extent += Abs(s.axis[i]) * s.half[i];
   }
+  const Vector3 extent = s.BoxExtent();
   s.SetBounds(s.center - extent, s.center + extent);
   return s;
+}
+
+Vector3 ColliderShape::BoxExtent() const {
+  Vector3 extent;
+  for (int i = 0; i < 3; ++i) extent += Abs(axis[i]) * half[i];
+  return extent;
+}
+
+bool ColliderShape::Move(const Matrix4x4& m, const Vector3& localCenter) {
+  switch (kind) {
+    case Kind::Box: {
+      center = m.MultiplyPoint3x4(localCenter);
+      const Vector3 extent = BoxExtent();
+      SetBounds(center - extent, center + extent);
+      break;
+    }
+    case Kind::Sphere: {
+      center = m.MultiplyPoint3x4(localCenter);
+      const Vector3 r{radius, radius, radius};
+      SetBounds(center - r, center + r);
+      break;
+    }
+    case Kind::Capsule: return false;
+  }
+  cornersKnown = false;
+  return true;
 }
 
 ColliderShape ColliderShape::Sphere(const Matrix4x4& m, const Vector3& localCenter, float radius) {

@@ -29,7 +29,13 @@ struct ColliderShape {
   // `axis` 0, 1 or 2: the local axis the capsule runs along; `height` includes both caps.
   static ColliderShape Capsule(const Matrix4x4& m, const Vector3& localCenter, float radius, float height, int axis);
 
+  // The same volume taken to where `m` puts `localCenter`, when `m` differs from the matrix it
+  // was made from only by its translation: the result is the one made afresh, bit for bit. False
+  // (nothing changed) for a capsule, which is made afresh.
+  bool Move(const Matrix4x4& m, const Vector3& localCenter);
   void SetBounds(const Vector3& low, const Vector3& high);
+  // A box's half extents along the world axes, from its axes and half sizes.
+  Vector3 BoxExtent() const;
   bool BoundsOverlap(const ColliderShape& o) const {
     return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y && min.z <= o.max.z &&
            o.min.z <= max.z;

@@ -54,12 +54,28 @@ void PhysicsWorld::Add(Collider& c) {
   if (c.world_ == this) return;
   c.world_ = this;
   colliders_.push_back(&c);  // serials grow with creation, so the list stays in creation order
+  if (c.IsActiveAndEnabled()) SwitchedOn(c);
 }
 
 void PhysicsWorld::Remove(Collider& c) {
   c.world_ = nullptr;
   colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
+  on_.erase(std::remove(on_.begin(), on_.end(), &c), on_.end());
   DropIfEmpty();
+}
+
+namespace {
+bool SerialBefore(const Collider* a, const Collider* b) { return a->Serial() < b->Serial(); }
+}  // namespace
+
+void PhysicsWorld::SwitchedOn(Collider& c) {
+  auto it = std::lower_bound(on_.begin(), on_.end(), &c, SerialBefore);
+  if (it == on_.end() || *it != &c) on_.insert(it, &c);
+}
+
+void PhysicsWorld::SwitchedOff(Collider& c) {
+  auto it = std::lower_bound(on_.begin(), on_.end(), &c, SerialBefore);
+  if (it != on_.end() && *it == &c) on_.erase(it);
 }
 
 void PhysicsWorld::ForgetContacts(const Collider& c) {
@@ -156,7 +172,7 @@ void PhysicsWorld::CollectColliders() {
   moving_.clear();
   movedSolids_.clear();
   solidsKey_ = 0;
-  for (Collider* c : colliders_) {
+  for (Collider* c : on_) {
     if (!c->Participates()) continue;
     const auto index = static_cast<uint32_t>(entries_.size());
     const ColliderShape* shape = &c->WorldShape();
@@ -181,7 +197,7 @@ void PhysicsWorld::CollectColliders() {
 // bounds. False, with the shapes of some colliders brought up to date, when anything differs.
 bool PhysicsWorld::CollectSameColliders() {
   size_t k = 0, solid = 0;
-  for (Collider* c : colliders_) {
+  for (Collider* c : on_) {
     if (!c->Participates()) continue;
     c->WorldShape();
     if (k == entries_.size()) return false;
@@ -496,10 +512,13 @@ class RayCull {
     if (!usable_ || !(s.boundsSize < 1e30f)) return false;
     const float slack = 1e-4f * (1.f + s.boundsSize + reach_);
     float enter = 0.f, exit = INFINITY;
+    // std::min and std::max written out on values (the same picks, NaNs included), so that they
+    // compile to a few straight instructions rather than branches through references.
     auto slab = [&](float low, float high, float origin, float inverse) {
       const float t1 = (low - slack - origin) * inverse, t2 = (high + slack - origin) * inverse;
-      enter = std::max(enter, std::min(t1, t2));
-      exit = std::min(exit, std::max(t1, t2));
+      const float near = t2 < t1 ? t2 : t1, far = t1 < t2 ? t2 : t1;
+      enter = enter < near ? near : enter;
+      exit = far < exit ? far : exit;
     };
     slab(s.min.x, s.max.x, origin_.x, inverse_.x);
     slab(s.min.y, s.max.y, origin_.y, inverse_.y);
@@ -519,7 +538,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RayH
   if (d.SqrMagnitude() == 0.f) return false;
   const RayCull cull(origin, d);
   bool found = false;
-  for (Collider* c : colliders_) {
+  for (Collider* c : on_) {
     if (!c->Participates() || (c->trigger && !includeTriggers)) continue;
     const ColliderShape& shape = c->WorldShape();
     // A shape whose bounds start beyond the nearest hit so far cannot be strictly nearer.
@@ -541,7 +560,7 @@ std::vector<RayHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector
   Vector3 d = direction.Normalized();
   if (d.SqrMagnitude() == 0.f) return hits;
   const RayCull cull(origin, d);
-  for (Collider* c : colliders_) {
+  for (Collider* c : on_) {
     if (!c->Participates() || (c->trigger && !includeTriggers)) continue;
     const ColliderShape& shape = c->WorldShape();
     if (cull.Misses(shape, INFINITY)) continue;

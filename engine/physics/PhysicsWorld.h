@@ -82,6 +82,10 @@ class PhysicsWorld : public FrameSystem {
   void ForgetContacts(const Collider& c);
   void Add(Collider& c);
   void Remove(Collider& c);
+  // A collider switched on or off (its object activated or deactivated, the collider enabled or
+  // disabled, or removed): only colliders switched on take part, so only they are walked.
+  void SwitchedOn(Collider& c);
+  void SwitchedOff(Collider& c);
   void Add(RigidBody& b);
   void Remove(RigidBody& b);
 
@@ -115,6 +119,9 @@ class PhysicsWorld : public FrameSystem {
   };
   Scene& scene_;
   std::vector<Collider*> colliders_;  // creation order
+  // The colliders switched on, in creation order: most of a scene's colliders wait switched off
+  // in pools, and a step or a ray cast never looks at those.
+  std::vector<Collider*> on_;
   std::vector<RigidBody*> bodies_;    // creation order
   // Overlapping pairs of the last step, by collider serials (lower first), sorted.
   std::vector<std::pair<uint64_t, uint64_t>> contacts_;

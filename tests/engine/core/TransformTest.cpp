@@ -2,6 +2,7 @@
 // parent changes here or above, in whatever order changes and questions come.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -86,6 +87,25 @@ TEST_F(TransformTest, KeptWorldValuesMatchThoseOfAFreshCopyAfterEveryChange) {
          a.SetParent(&s, true);
        }},
       {"moved back, keeping the local values", [&] { a.SetParent(&r, false); }},
+      // A pose that only moved keeps its rotation and scale part and composes the translation alone.
+      {"only moved, here and above",
+       [&] {
+         h.SetLocalPosition({-0.3f, 7.1f, 1e-3f});
+         r.SetLocalPosition({-2.5f, 0.1f, 3});
+       }},
+      {"moved to no number and back",
+       [&] {
+         a.SetLocalPosition({INFINITY, 0, 0});
+         h.LocalToWorld();
+         a.SetLocalPosition({0.7f, -1, 5});
+       }},
+      {"moved right after a turn",
+       [&] {
+         a.SetLocalRotation(Quaternion::Euler(1, 2, 3));
+         a.SetLocalPosition({0.7f, -1, 4});
+         h.Position();
+         r.SetLocalPosition({1, 2, 3});
+       }},
       {"set in world values", [&] {
          h.SetPosition({1, 1, 1});
          a.SetRotation(Quaternion::Euler(0, 0, 45));

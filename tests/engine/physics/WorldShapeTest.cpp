@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <utility>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -61,6 +63,57 @@ TEST_F(WorldShapeTest, TheShapeFollowsEveryChangeOfWhatItIsMadeOf) {
     EXPECT_NEAR((b.max - c.boxMax).Magnitude(), 0.f, 1e-5f) << b.max.x << " " << b.max.y << " " << b.max.z;
     EXPECT_NEAR(sphere.WorldShape().radius, c.sphereRadius, 1e-5f);
     EXPECT_NEAR(capsule.WorldShape().max.y - capsule.WorldShape().center.y, c.capsuleTop, 1e-5f);
+  }
+}
+
+// A shape that only moved (here or above, its rotation and scale kept) is taken along instead of
+// made again: it must come out as a shape made afresh on a copy, bit for bit, NaNs and all.
+TEST_F(WorldShapeTest, AShapeThatOnlyMovedIsTheOneMadeAfresh) {
+  SceneObject& root = scene.CreateObject("Root");
+  SceneObject& hand = scene.CreateObject("Hand", &root.transform);
+  root.transform.SetLocalRotation(Quaternion::Euler(10, 20, 30));
+  hand.transform.SetLocalScale({0.5f, 2, 1});
+  auto& box = hand.AddComponent<BoxCollider>();
+  box.size = {1, 0.2f, 3};
+  box.center = {0.1f, 0, -0.2f};
+  auto& sphere = hand.AddComponent<engine::SphereCollider>();
+  sphere.radius = 0.7f;
+  const std::function<void()> moves[] = {
+      [&] { hand.transform.SetLocalPosition({0.3f, -7.1f, 2}); },
+      [&] { root.transform.SetLocalPosition({-2.5f, 0.1f, 1e-3f}); },
+      [&] { root.transform.SetLocalPosition({INFINITY, 0, 0}); },
+      [&] { root.transform.SetLocalPosition({1, 2, 3}); },
+      [&] { hand.transform.SetLocalRotation(Quaternion::Euler(0, 0, 45)), box.WorldShape(), sphere.WorldShape(); },
+      [&] { hand.transform.SetLocalPosition({4, 0, -1}); },
+  };
+  auto same = [](const engine::ColliderShape& a, const engine::ColliderShape& b) {
+    auto bits = [](const Vector3& u, const Vector3& v) { return std::memcmp(&u, &v, sizeof(Vector3)) == 0; };
+    bool axes = true;
+    for (int i = 0; i < 3; ++i) axes = axes && bits(a.axis[i], b.axis[i]);
+    return axes && bits(a.center, b.center) && bits(a.half, b.half) && bits(a.min, b.min) && bits(a.max, b.max) &&
+           std::memcmp(&a.radius, &b.radius, sizeof(float)) == 0 &&
+           std::memcmp(&a.boundsSize, &b.boundsSize, sizeof(float)) == 0;
+  };
+  int step = 0;
+  for (const auto& move : moves) {
+    SCOPED_TRACE(step++);
+    box.WorldShape();
+    sphere.WorldShape();
+    move();
+    SceneObject& copyRoot = scene.CreateObject("CopyRoot");
+    SceneObject& copy = scene.CreateObject("Copy", &copyRoot.transform);
+    for (auto [from, to] : {std::pair{&root, &copyRoot}, std::pair{&hand, &copy}}) {
+      to->transform.SetLocalPosition(from->transform.localPosition);
+      to->transform.SetLocalRotation(from->transform.localRotation);
+      to->transform.SetLocalScale(from->transform.localScale);
+    }
+    auto& freshBox = copy.AddComponent<BoxCollider>();
+    freshBox.size = box.size;
+    freshBox.center = box.center;
+    auto& freshSphere = copy.AddComponent<engine::SphereCollider>();
+    freshSphere.radius = sphere.radius;
+    EXPECT_TRUE(same(box.WorldShape(), freshBox.WorldShape()));
+    EXPECT_TRUE(same(sphere.WorldShape(), freshSphere.WorldShape()));
   }
 }
 
