@@ -48,15 +48,25 @@ void ContactSolver::AddContacts(const ColliderShape& moving, const ColliderShape
   if (!Touching(moving, solid)) return;
   Vector3 normal, surfacePoint;
   float depth = 0.f;
+  // A box's balls are its kept corners, read in place rather than copied out first.
+  auto eachBall = [&](const ColliderShape& shape, const ColliderShape& other, auto&& f) {
+    if (shape.kind == ColliderShape::Kind::Box) {
+      const Vector3* corners = shape.Corners();
+      for (int i = 0; i < 8; ++i) f(corners[i], 0.f);
+      return;
+    }
+    BallsOf(shape, other, balls_);
+    for (const Ball& b : balls_) f(b.center, b.radius);
+  };
   // The moving shape's balls reaching into the solid one...
-  BallsOf(moving, solid, balls_);
-  for (const Ball& b : balls_)
-    if (solid.Penetration(b.center, b.radius, normal, depth, surfacePoint))
-      Add(b.center - normal * b.radius, normal, depth, surface);
+  eachBall(moving, solid, [&](const Vector3& center, float radius) {
+    if (solid.Penetration(center, radius, normal, depth, surfacePoint))
+      Add(center - normal * radius, normal, depth, surface);
+  });
   // ...and the solid one's reaching into the moving one (a small block under a wide box).
-  BallsOf(solid, moving, balls_);
-  for (const Ball& b : balls_)
-    if (moving.Penetration(b.center, b.radius, normal, depth, surfacePoint)) Add(surfacePoint, -normal, depth, surface);
+  eachBall(solid, moving, [&](const Vector3& center, float radius) {
+    if (moving.Penetration(center, radius, normal, depth, surfacePoint)) Add(surfacePoint, -normal, depth, surface);
+  });
 }
 
 void ContactSolver::Solve(RigidBody& body, const Vector3& localInertia) {
