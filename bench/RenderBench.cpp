@@ -71,8 +71,8 @@ struct BenchScene {
       for (int i = 0; i < 40; ++i) {
         auto& o = scene.CreateObject("Image", &canvasObject.transform);
         auto& r = o.AddComponent<UiRect>();
-        r.sizeDelta = {200.f, 90.f};
-        r.anchoredPosition = {(i % 5 - 2) * 210.f, (i / 5 - 4) * 100.f - 300.f};
+        r.SetSizeDelta({200.f, 90.f});
+        r.SetAnchoredPosition({(i % 5 - 2) * 210.f, (i / 5 - 4) * 100.f - 300.f});
         auto& image = o.AddComponent<UiImage>();
         image.color = Color(0.1f * (i % 10), 0.5f, 0.8f, 0.85f);
         if (i % 8 == 0) {
@@ -83,8 +83,8 @@ struct BenchScene {
       for (int i = 0; i < 20; ++i) {
         auto& o = scene.CreateObject("Label", &canvasObject.transform);
         auto& r = o.AddComponent<UiRect>();
-        r.sizeDelta = {420.f, 60.f};
-        r.anchoredPosition = {(i % 2) * 440.f - 220.f, 880.f - (i / 2) * 70.f};
+        r.SetSizeDelta({420.f, 60.f});
+        r.SetAnchoredPosition({(i % 2) * 440.f - 220.f, 880.f - (i / 2) * 70.f});
         auto& label = o.AddComponent<UiLabel>();
         label.text = "Level " + std::to_string(i + 1) + " \xE2\x80\xA2 <color=#FFCC00>" + std::to_string(i * 37) + "</color>";
         label.fontSize = 40.f;

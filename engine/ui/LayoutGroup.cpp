@@ -154,9 +154,9 @@ void LayoutGroup::ArrangeChildren(UiRect& selfRect, int axis) {
     float h = axis == 0 ? acrossLen : along;
     float left = axis == 0 ? pos : acrossPos;    // from the group's left edge
     float down = axis == 0 ? acrossPos : pos;    // from the group's top edge, downwards
-    c.anchorMin = c.anchorMax = Vector2{0.f, 1.f};
-    c.sizeDelta = {w, h};
-    c.anchoredPosition = {left + c.pivot.x * w, -(down + (1.f - c.pivot.y) * h)};
+    c.SetAnchors(Vector2{0.f, 1.f});
+    c.SetSizeDelta({w, h});
+    c.SetAnchoredPosition({left + c.pivot.x * w, -(down + (1.f - c.pivot.y) * h)});
     pos += along + spacing;
   }
 }

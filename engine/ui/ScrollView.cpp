@@ -66,7 +66,7 @@ void ScrollView::SetVerticalNormalizedPosition(float value) {
   if (!c || !std::isfinite(value) || !ParentUnitsPerViewportUnit(k)) return;
   UiBounds cb = ContentBounds(), vb = ViewBounds();
   float wantedMin = vb.yMin - value * (cb.Height() - vb.Height());
-  c->anchoredPosition.y += (wantedMin - cb.yMin) * k;
+  c->SetAnchoredY(c->anchoredPosition.y + (wantedMin - cb.yMin) * k);
 }
 
 bool ScrollView::ClampContent() {
@@ -97,7 +97,7 @@ void ScrollView::OnDrag(const UiPointerEvent& e) {
   UiRect* c = content.Get();
   float k;
   if (!dragging_ || !c || !ParentUnitsPerPixel(k)) return;
-  c->anchoredPosition.y = dragStartY_ + (e.position.y - dragPointerY_) * k;
+  c->SetAnchoredY(dragStartY_ + (e.position.y - dragPointerY_) * k);
   ClampContent();
   float dt = Time::deltaTime;
   if (dt > 0.f) {
@@ -122,7 +122,7 @@ void ScrollView::OnFrame() {
     velocity_ = 0;
     return;
   }
-  c->anchoredPosition.y += velocity_ * dt;
+  c->SetAnchoredY(c->anchoredPosition.y + velocity_ * dt);
   if (ClampContent()) velocity_ = 0;
 }
 

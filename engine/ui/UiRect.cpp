@@ -52,9 +52,9 @@ UiBounds UiRect::Rect() const {
 void UiRect::SetSizeWithCurrentAnchors(UiAxis axis, float size) {
   UiBounds pr = ParentRect();
   if (axis == UiAxis::Horizontal)
-    sizeDelta.x = size - pr.Width() * (anchorMax.x - anchorMin.x);
+    SetSizeDelta({size - pr.Width() * (anchorMax.x - anchorMin.x), sizeDelta.y});
   else
-    sizeDelta.y = size - pr.Height() * (anchorMax.y - anchorMin.y);
+    SetSizeDelta({sizeDelta.x, size - pr.Height() * (anchorMax.y - anchorMin.y)});
 }
 
 Canvas* UiRect::RootCanvas() const { return Place().topCanvas; }
@@ -76,11 +76,11 @@ UiSpace UiRect::CanvasSpace() const {
 
 void UiRect::Describe(ClassBuilder<UiRect>& b) {
   b.Name("UiRect")
-      .Field("anchorMin", &UiRect::anchorMin)
-      .Field("anchorMax", &UiRect::anchorMax)
-      .Field("pivot", &UiRect::pivot)
-      .Field("anchoredPosition", &UiRect::anchoredPosition)
-      .Field("sizeDelta", &UiRect::sizeDelta);
+      .Field("anchorMin", &UiRect::anchorMin_)
+      .Field("anchorMax", &UiRect::anchorMax_)
+      .Field("pivot", &UiRect::pivot_)
+      .Field("anchoredPosition", &UiRect::anchoredPosition_)
+      .Field("sizeDelta", &UiRect::sizeDelta_);
 }
 
 }  // namespace engine

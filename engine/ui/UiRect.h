@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/content/ClassBuilder.h"
 #include "engine/core/Component.h"
+#include "engine/core/Mathf.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Vector2.h"
 #include "engine/ui/UiBounds.h"
@@ -21,11 +22,28 @@ enum class UiAxis : uint8_t { Horizontal, Vertical };
 // with a UiRect, or the canvas at the top of the hierarchy.
 class UiRect : public Component {
  public:
-  Vector2 anchorMin{0.5f, 0.5f};
-  Vector2 anchorMax{0.5f, 0.5f};
-  Vector2 pivot{0.5f, 0.5f};
-  Vector2 anchoredPosition;
-  Vector2 sizeDelta{100.f, 100.f};
+  UiRect() = default;
+  UiRect(const UiRect&) = delete;
+  UiRect& operator=(const UiRect&) = delete;
+
+  // The placement reads as fields; it changes only through the setters, so that what is kept from
+  // it (the hit test's placement of the element) knows when to look again (Version()).
+  const Vector2& anchorMin = anchorMin_;
+  const Vector2& anchorMax = anchorMax_;
+  const Vector2& pivot = pivot_;
+  const Vector2& anchoredPosition = anchoredPosition_;
+  const Vector2& sizeDelta = sizeDelta_;
+  void SetAnchorMin(Vector2 v) { Set(anchorMin_, v); }
+  void SetAnchorMax(Vector2 v) { Set(anchorMax_, v); }
+  void SetAnchors(Vector2 v) {
+    Set(anchorMin_, v);
+    Set(anchorMax_, v);
+  }
+  void SetPivot(Vector2 v) { Set(pivot_, v); }
+  void SetAnchoredPosition(Vector2 v) { Set(anchoredPosition_, v); }
+  void SetSizeDelta(Vector2 v) { Set(sizeDelta_, v); }
+  // Counts up with every change of the placement above (never 0).
+  uint64_t Version() const { return version_; }
 
   // Own rectangle in own units, relative to the pivot.
   UiBounds Rect() const;
@@ -34,8 +52,8 @@ class UiRect : public Component {
   float Height() const { return Rect().Height(); }
   // Makes the element `size` long along `axis` with the anchors as they are.
   void SetSizeWithCurrentAnchors(UiAxis axis, float size);
-  void SetAnchoredX(float x) { anchoredPosition.x = x; }
-  void SetAnchoredY(float y) { anchoredPosition.y = y; }
+  void SetAnchoredX(float x) { SetAnchoredPosition({x, anchoredPosition_.y}); }
+  void SetAnchoredY(float y) { SetAnchoredPosition({anchoredPosition_.x, y}); }
 
   // Whether Rect() is RectIn(container.Rect()): placed in that rectangle, and no root canvas.
   bool PlacedIn(const UiRect& container) const {
@@ -76,6 +94,20 @@ class UiRect : public Component {
   static void Describe(ClassBuilder<UiRect>& b);
 
  private:
+  void Set(Vector2& field, Vector2 v) {
+    if (Mathf::SameBits(field, v)) return;
+    field = v;
+    version_ = ++versions_;
+  }
+  Vector2 anchorMin_{0.5f, 0.5f};
+  Vector2 anchorMax_{0.5f, 0.5f};
+  Vector2 pivot_{0.5f, 0.5f};
+  Vector2 anchoredPosition_;
+  Vector2 sizeDelta_{100.f, 100.f};
+  // Unique across rectangles, so that a kept version is never matched by another element's.
+  static inline uint64_t versions_ = 0;
+  uint64_t version_ = ++versions_;
+
   // Where the element sits in the hierarchy, found by walking up again once its own chain has
   // changed (Transform::LineageChangedSince, looked at after each Scene::HierarchyVersion);
   // rectangles are then computed from the values as they stand.

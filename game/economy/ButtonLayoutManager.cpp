@@ -22,9 +22,9 @@ void ButtonLayoutManager::OnCreated() {
   const engine::Transform* parent = GetTransform().Parent();
   parentRect = parent ? parent->Owner().GetComponent<engine::UiRect>() : nullptr;
   if (engine::UiRect* rect = containerRect.Get()) {
-    rect->anchorMin = engine::Vector2(0.f, 0.5f);
-    rect->anchorMax = engine::Vector2(0.f, 0.5f);
-    rect->pivot = engine::Vector2(0.f, 0.5f);
+    rect->SetAnchorMin(engine::Vector2(0.f, 0.5f));
+    rect->SetAnchorMax(engine::Vector2(0.f, 0.5f));
+    rect->SetPivot(engine::Vector2(0.f, 0.5f));
   }
 }
 
@@ -64,11 +64,11 @@ void ButtonLayoutManager::UpdateButtonPositions(const engine::UiRect* newButton)
     rowWidth += width + spacing;
     const engine::Vector2 place(x, 0.f);
     if (button == newButton)
-      button->anchoredPosition = place;
+      button->SetAnchoredPosition(place);
     else
       engine::Tweens::To(
           *button, [button] { return button->anchoredPosition; },
-          [button](engine::Vector2 v) { button->anchoredPosition = v; }, place, animationDuration)
+          [button](engine::Vector2 v) { button->SetAnchoredPosition(v); }, place, animationDuration)
           .WithEase(animationEase);
     x += width + spacing;
   }
@@ -83,7 +83,7 @@ void ButtonLayoutManager::UpdateButtonPositions(const engine::UiRect* newButton)
       rowInParent ? widthInRow(*buttons.back(), row->RectIn(parentBounds)) : buttons.back()->Width();
   const float target = (parentWidth - rowWidth) / 2.f + lastWidth / 2.f;
   engine::Tweens::To(
-      *row, [row] { return row->anchoredPosition.x; }, [row](float v) { row->anchoredPosition.x = v; }, target,
+      *row, [row] { return row->anchoredPosition.x; }, [row](float v) { row->SetAnchoredX(v); }, target,
       animationDuration)
       .WithEase(animationEase);
 }

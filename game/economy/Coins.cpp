@@ -36,7 +36,7 @@ int ClampedSum(int a, int64_t b) {
 engine::Tween SlideInformer(engine::SceneObject& panel, float x) {
   if (engine::UiRect* rect = panel.GetComponent<engine::UiRect>())
     return engine::Tweens::To(
-        *rect, [rect] { return rect->anchoredPosition.x; }, [rect](float v) { rect->anchoredPosition.x = v; }, x,
+        *rect, [rect] { return rect->anchoredPosition.x; }, [rect](float v) { rect->SetAnchoredX(v); }, x,
         kInformerSlide);
   return engine::Tweens::MoveLocalX(panel.transform, x, kInformerSlide);
 }
@@ -73,7 +73,7 @@ void Coins::OnFirstFrame() {
   // The panel starts parked beside where the scene placed it.
   if (engine::SceneObject* panel = coinInformer.Get()) {
     if (engine::UiRect* rect = panel->GetComponent<engine::UiRect>())
-      rect->anchoredPosition.x += kInformerHiddenX;
+      rect->SetAnchoredX(rect->anchoredPosition.x + kInformerHiddenX);
     else {
       engine::Vector3 p = panel->transform.localPosition;
       p.x += kInformerHiddenX;

@@ -101,9 +101,9 @@ void TutorialManager::ShowTutorial(std::string id) {
 }
 
 void TutorialManager::SetAnchordPosition(engine::UiRect& rect, const engine::Vector2& position) {
-  rect.anchorMin = engine::Vector2(0.5f, 0.5f);
-  rect.anchorMax = engine::Vector2(0.5f, 0.5f);
-  rect.anchoredPosition = position;
+  rect.SetAnchorMin(engine::Vector2(0.5f, 0.5f));
+  rect.SetAnchorMax(engine::Vector2(0.5f, 0.5f));
+  rect.SetAnchoredPosition(position);
 }
 
 void TutorialManager::UpdatePointerVisibility(const TutorialStep& step) {

@@ -52,9 +52,9 @@ class GameSceneEnvironment {
   static engine::SceneObject& CoverWithUi(engine::Scene& scene, engine::Canvas& canvas) {
     auto& cover = scene.CreateObject("Cover", &canvas.Owner().transform);
     auto& rect = cover.AddComponent<engine::UiRect>();
-    rect.anchorMin = {0, 0};
-    rect.anchorMax = {1, 1};
-    rect.sizeDelta = {0, 0};
+    rect.SetAnchorMin({0, 0});
+    rect.SetAnchorMax({1, 1});
+    rect.SetSizeDelta({0, 0});
     cover.AddComponent<engine::UiImage>();
     return cover;
   }

@@ -105,7 +105,7 @@ TEST_F(UiDragTest, FillsAndMasksCropImageQuads) {
   SceneObject& mask = Element("Mask", {100, 1000}, {-50, 0});  // 440..540
   mask.AddComponent<engine::UiMask>();
   img.Owner().transform.SetParent(&mask.transform, false);
-  RectOf(img.Owner()).anchoredPosition = {50, 0};
+  RectOf(img.Owner()).SetAnchoredPosition({50, 0});
   engine::UiQuad cut = ui.BuildDrawList().Quads().at(0);
   EXPECT_EQ(cut.rect, (UiBounds{440, 910, 540, 1010}));
   EXPECT_EQ(cut.uv, (UiBounds{0, 0, 0.5f, 1}));

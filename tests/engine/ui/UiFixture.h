@@ -34,8 +34,8 @@ class UiFixture : public testing_support::EngineFixture {
   SceneObject& Element(const char* name, Vector2 size, Vector2 pos = {}, SceneObject* parent = nullptr) {
     SceneObject& o = scene.CreateObject(name, parent ? &parent->transform : &canvasObject->transform);
     auto& r = o.AddComponent<engine::UiRect>();
-    r.sizeDelta = size;
-    r.anchoredPosition = pos;
+    r.SetSizeDelta(size);
+    r.SetAnchoredPosition(pos);
     return o;
   }
   engine::UiImage& Image(const char* name, Vector2 size, Vector2 pos = {}, SceneObject* parent = nullptr) {

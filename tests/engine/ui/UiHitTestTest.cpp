@@ -48,11 +48,11 @@ TEST_F(UiHitTest, AnchorsAndPivotsPlaceElementsAtEveryResolution) {
     engine::Screen::SetSize(c.w, c.h);
     canvas->matchWidthOrHeight = c.match;
     canvas->fitInside = c.fitInside;
-    r.anchorMin = c.anchorMin;
-    r.anchorMax = c.anchorMax;
-    r.pivot = c.pivot;
-    r.anchoredPosition = c.pos;
-    r.sizeDelta = c.size;
+    r.SetAnchorMin(c.anchorMin);
+    r.SetAnchorMax(c.anchorMax);
+    r.SetPivot(c.pivot);
+    r.SetAnchoredPosition(c.pos);
+    r.SetSizeDelta(c.size);
     UiBounds b = r.CanvasBounds();
     EXPECT_NEAR(b.xMin, c.expected.xMin, 0.01f);
     EXPECT_NEAR(b.yMin, c.expected.yMin, 0.01f);
@@ -68,8 +68,8 @@ TEST_F(UiHitTest, AnchorsAndPivotsPlaceElementsAtEveryResolution) {
 TEST_F(UiHitTest, ParentScaleAndMasksShapeTheHitArea) {
   SceneObject& panel = Element("Panel", {400, 400});
   engine::UiImage& child = Image("Child", {100, 100}, {}, &panel);
-  RectOf(child.Owner()).anchorMin = RectOf(child.Owner()).anchorMax = {1, 1};  // the panel's corner
-  RectOf(child.Owner()).pivot = {0, 0};
+  RectOf(child.Owner()).SetAnchors({1, 1});  // the panel's corner
+  RectOf(child.Owner()).SetPivot({0, 0});
   // Unscaled, the child sits just outside the panel's upper-right corner (740, 1160).
   EXPECT_EQ(ui.TopAt({760, 1180}), &child);
   panel.transform.SetLocalScale({0.5f, 0.5f, 1});  // about the panel's centre (540, 960)
@@ -188,8 +188,8 @@ TEST_F(UiHitTest, EachChangeBetweenPressesShowsInTheNextHitTest) {
       {"a graphic added again", [&] { back.AddComponent<engine::UiImage>(); }, "Back"},
       {"moved under an element elsewhere", [&] { back.transform.SetParent(&other.transform, false); }, nullptr},
       {"moved back", [&] { back.transform.SetParent(&panel.transform, false); }, "Back"},
-      {"its parent's rectangle moved away", [&] { RectOf(panel).anchoredPosition = {0, -600}; }, nullptr},
-      {"and back", [&] { RectOf(panel).anchoredPosition = {}; }, "Back"},
+      {"its parent's rectangle moved away", [&] { RectOf(panel).SetAnchoredPosition({0, -600}); }, nullptr},
+      {"and back", [&] { RectOf(panel).SetAnchoredPosition({}); }, "Back"},
       {"a new element made over it", [&] { Image("Cover", {50, 50}, {}, &panel); }, "Cover"},
       {"its parent deactivated", [&] { panel.SetActive(false); }, nullptr},
   };
@@ -332,7 +332,7 @@ TEST_F(UiHitTest, WorldCanvasesAreHitThroughTheCamera) {
   world.transform.SetLocalScale({0.01f, 0.01f, 0.01f});
   auto& wc = world.AddComponent<engine::Canvas>();
   wc.mode = engine::CanvasMode::World;
-  world.AddComponent<engine::UiRect>().sizeDelta = {200, 200};  // 2 x 2 world units around (1, 0, 0)
+  world.AddComponent<engine::UiRect>().SetSizeDelta({200, 200});  // 2 x 2 world units around (1, 0, 0)
   int clicks = 0;
   Button("Play", {100, 100}, {}, clicks, &world);
   Vector2 centre;

@@ -37,7 +37,7 @@ TEST_F(UiLayoutTest, VerticalLayoutStacksChildrenWithPaddingSpacingAndAlignment)
   SceneObject& a = Element("A", {100, 50}, {}, &list);
   SceneObject& hidden = Element("Hidden", {100, 500}, {}, &list);
   SceneObject& b = Element("B", {200, 80}, {}, &list);
-  RectOf(b).pivot = {0, 0};  // pivots do not move the slot
+  RectOf(b).SetPivot({0, 0});  // pivots do not move the slot
   hidden.SetActive(false);
 
   struct Case {
@@ -55,8 +55,8 @@ TEST_F(UiLayoutTest, VerticalLayoutStacksChildrenWithPaddingSpacingAndAlignment)
     SCOPED_TRACE(static_cast<int>(c.align));
     v.childAlignment = c.align;
     v.controlChildWidth = c.controlWidth;
-    RectOf(a).sizeDelta = {100, 50};
-    RectOf(b).sizeDelta = {200, 80};
+    RectOf(a).SetSizeDelta({100, 50});
+    RectOf(b).SetSizeDelta({200, 80});
     v.ForceLayoutUpdate();
     EXPECT_EQ(InParent(a), c.a);
     EXPECT_EQ(InParent(b), c.b);
@@ -98,14 +98,14 @@ TEST_F(UiLayoutTest, ARectFollowsEveryChangeAtOnce) {
   SceneObject& panel = Element("Panel", {400, 200});
   SceneObject& item = Element("Item", {100, 50}, {}, &panel);
   engine::UiRect& r = RectOf(item);
-  r.anchorMin = {0, 0};
-  r.anchorMax = {1, 0};
+  r.SetAnchorMin({0, 0});
+  r.SetAnchorMax({1, 0});
   EXPECT_EQ(r.Rect(), (UiBounds{-250, -25, 250, 25}));  // 400 from its anchors and 100 more
-  r.sizeDelta = {0, 50};
+  r.SetSizeDelta({0, 50});
   EXPECT_EQ(r.Rect(), (UiBounds{-200, -25, 200, 25}));
-  r.anchorMax = {0.5f, 0};  // a changed anchor moves the rectangle at once
+  r.SetAnchorMax({0.5f, 0});  // a changed anchor moves the rectangle at once
   EXPECT_EQ(r.Rect(), (UiBounds{-100, -25, 100, 25}));
-  RectOf(panel).sizeDelta = {800, 200};  // so does a changed parent size
+  RectOf(panel).SetSizeDelta({800, 200});  // so does a changed parent size
   EXPECT_EQ(r.Rect(), (UiBounds{-200, -25, 200, 25}));
 
   // A new parent, a rectangle added between, and that rectangle removed again.
@@ -116,7 +116,7 @@ TEST_F(UiLayoutTest, ARectFollowsEveryChangeAtOnce) {
   item.transform.SetParent(&between.transform, false);
   EXPECT_EQ(r.ParentRect(), (UiBounds{-50, -50, 50, 50}));  // a plain object passes its parent's through
   engine::UiRect& added = between.AddComponent<engine::UiRect>();
-  added.sizeDelta = {60, 20};
+  added.SetSizeDelta({60, 20});
   EXPECT_EQ(r.ParentRect(), (UiBounds{-30, -10, 30, 10}));
   scene.Destroy(added);
   EXPECT_EQ(r.ParentRect(), (UiBounds{-30, -10, 30, 10}));  // until the end of the frame
@@ -148,10 +148,10 @@ TEST_F(UiLayoutTest, AGroupRearrangesWhenAnythingItReadsChanged) {
   };
   const Change changes[] = {
       {"spacing", [&] { v.spacing = 10; }, {-200, 360, -100, 440}},
-      {"a child's size", [&] { RectOf(a).sizeDelta = {100, 100}; }, {-200, 310, -100, 390}},
-      {"the group's size", [&] { RectOf(list).sizeDelta = {400, 800}; }, {-200, 210, -100, 290}},
+      {"a child's size", [&] { RectOf(a).SetSizeDelta({100, 100}); }, {-200, 310, -100, 390}},
+      {"the group's size", [&] { RectOf(list).SetSizeDelta({400, 800}); }, {-200, 210, -100, 290}},
       {"a child switched off", [&] { a.SetActive(false); }, {-200, 320, -100, 400}},
-      {"a child's place changed by hand", [&] { RectOf(b).anchoredPosition = {0, 0}; }, {-200, 320, -100, 400}},
+      {"a child's place changed by hand", [&] { RectOf(b).SetAnchoredPosition({0, 0}); }, {-200, 320, -100, 400}},
       {"a child moved first", [&] { a.SetActive(true), b.transform.SetAsFirstSibling(); }, {-200, 320, -100, 400}},
   };
   for (const Change& c : changes) {
@@ -175,15 +175,15 @@ class ScrollViewTest : public UiLayoutTest {
     scroll = &view.AddComponent<engine::ScrollView>();
     SceneObject& content = Element("Content", {0, 0}, {}, &view);
     engine::UiRect& cr = RectOf(content);
-    cr.anchorMin = {0, 1};
-    cr.anchorMax = {1, 1};
-    cr.pivot = {0.5f, 1};
+    cr.SetAnchorMin({0, 1});
+    cr.SetAnchorMax({1, 1});
+    cr.SetPivot({0.5f, 1});
     auto& v = content.AddComponent<engine::VerticalLayout>();
     v.fitToContent = true;
     v.controlChildWidth = true;
     for (int i = 0; i < rows; ++i) {
       SceneObject& row = Element("Row", {0, 200}, {}, &content);
-      RectOf(row).pivot = {0.5f, 0};
+      RectOf(row).SetPivot({0.5f, 0});
       this->rows.push_back(&RectOf(row));
     }
     scroll->content = &cr;

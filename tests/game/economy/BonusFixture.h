@@ -37,9 +37,9 @@ class BonusFixture : public FieldFixture {
     scene.BeginBuild();
     auto& strip = scene.CreateObject("Strip", &canvas->Owner().transform);
     auto& stripRect = strip.AddComponent<engine::UiRect>();
-    stripRect.sizeDelta = {kStripWidth, 150.f};
+    stripRect.SetSizeDelta({kStripWidth, 150.f});
     row = &scene.CreateObject("Row", &strip.transform);
-    row->AddComponent<engine::UiRect>().sizeDelta = {0.f, 100.f};
+    row->AddComponent<engine::UiRect>().SetSizeDelta({0.f, 100.f});
     layout = &row->AddComponent<game::ButtonLayoutManager>();
     cooldown = &row->AddComponent<game::BonusButtonCooldownManager>();
     cooldown->buttonContainer = &row->transform;
@@ -89,8 +89,8 @@ class BonusFixture : public FieldFixture {
                                   bool bindOnClick = true) {
     auto& root = prototypes.CreateObject("Button_" + title);
     auto& rect = root.AddComponent<engine::UiRect>();
-    rect.anchorMin = rect.anchorMax = {0.f, 0.5f};
-    rect.sizeDelta = {kButtonWidth, 100.f};
+    rect.SetAnchors({0.f, 0.5f});
+    rect.SetSizeDelta({kButtonWidth, 100.f});
     root.AddComponent<engine::UiImage>();
     auto& ui = root.AddComponent<engine::UiButton>();
     auto& button = root.AddComponent<game::BonusButton>();

@@ -63,9 +63,9 @@ TEST_F(BonusRowTest, NewestAtTheLeftOthersSlideRowCentred) {
 TEST_F(BonusRowTest, AStretchedButtonIsMeasuredInTheRowAsItStands) {
   manager->ShowSpecificBonus("Cheap");  // the row: 210 wide
   engine::UiRect& stretched = Rect(0);
-  stretched.anchorMin.x = 0.f;
-  stretched.anchorMax.x = 1.f;
-  stretched.sizeDelta.x = 100.f;  // 310 in that row
+  stretched.SetAnchorMin({0.f, stretched.anchorMin.y});
+  stretched.SetAnchorMax({1.f, stretched.anchorMax.y});
+  stretched.SetSizeDelta({100.f, stretched.sizeDelta.y});  // 310 in that row
   manager->ShowSpecificBonus("Dear");
   Seconds(0.4f);
   EXPECT_NEAR(Rect(1).anchoredPosition.x, 5.f, 1e-3f);

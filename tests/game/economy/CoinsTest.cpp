@@ -47,7 +47,7 @@ class CoinsTest : public ::testing::Test {
     popup.SetActive(false);
     wallet->nowMoneyPopup = &popup;
     auto& informer = scene->CreateObject("Informer");
-    if (uiPanel) informer.AddComponent<engine::UiRect>().anchoredPosition.x = 5.f;
+    if (uiPanel) informer.AddComponent<engine::UiRect>().SetAnchoredX(5.f);
     wallet->coinInformer = &informer;
     scene->EndBuild();
     Frames(1);

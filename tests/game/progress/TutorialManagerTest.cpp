@@ -58,8 +58,8 @@ class TutorialManagerTest : public TempDataDirectory {
       step.pointerAnchoredPosition = {-5.f, 40.f};
       auto& panel = scene->CreateObject("Panel" + std::to_string(i), &canvas.transform);
       auto& rect = panel.AddComponent<engine::UiRect>();
-      rect.anchorMin = {0.f, 0.f};
-      rect.anchorMax = {1.f, 0.f};
+      rect.SetAnchorMin({0.f, 0.f});
+      rect.SetAnchorMax({1.f, 0.f});
       step.infoObject = &rect;
       step.infoText = &scene->CreateObject("Text", &panel.transform).AddComponent<engine::UiLabel>();
       step.pointerObject =
@@ -192,8 +192,8 @@ TEST_F(TutorialManagerTest, EditorTools) {
   }
   ASSERT_EQ(hints->tutorialSteps.size(), 2u);
 
-  Step(1).infoObject->anchoredPosition = {7.f, 8.f};
-  Step(1).pointerObject->anchoredPosition = {9.f, 10.f};
+  Step(1).infoObject->SetAnchoredPosition({7.f, 8.f});
+  Step(1).pointerObject->SetAnchoredPosition({9.f, 10.f});
   hints->UpdateStepPositions(1);
   EXPECT_EQ(Step(1).infoAnchoredPosition, engine::Vector2(7.f, 8.f));
   EXPECT_EQ(Step(1).pointerAnchoredPosition, engine::Vector2(9.f, 10.f));

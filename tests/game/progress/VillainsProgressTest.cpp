@@ -33,9 +33,9 @@ class VillainsProgressTest : public ProgressFixture {
     scroll = &viewport.AddComponent<engine::ScrollView>();
     auto& content = Element("Content", viewport, {0, 0});
     auto& contentRect = *content.GetComponent<engine::UiRect>();
-    contentRect.anchorMin = {0, 1};
-    contentRect.anchorMax = {1, 1};
-    contentRect.pivot = {0.5f, 1};
+    contentRect.SetAnchorMin({0, 1});
+    contentRect.SetAnchorMax({1, 1});
+    contentRect.SetPivot({0.5f, 1});
     auto& layout = content.AddComponent<engine::VerticalLayout>();
     layout.spacing = 10;
     layout.controlChildWidth = true;
@@ -44,7 +44,7 @@ class VillainsProgressTest : public ProgressFixture {
     Element("Stale", content, {0, 150});
 
     prototype = &Element("Row", listObject, {0, 150});
-    prototype->GetComponent<engine::UiRect>()->pivot = {0.5f, 0};
+    prototype->GetComponent<engine::UiRect>()->SetPivot({0.5f, 0});
     auto& button = prototype->AddComponent<engine::UiButton>();
     button.onClick.AddCall({prototype, "VillainInfo", "PressChapter", {}});
     button.onClick.AddCall({&listObject, "VillainsProgress", "HideVillainsProgress", {}});
@@ -72,7 +72,7 @@ class VillainsProgressTest : public ProgressFixture {
 
   SceneObject& Element(const char* name, SceneObject& parent, engine::Vector2 size) {
     auto& o = scene.CreateObject(name, &parent.transform);
-    o.AddComponent<engine::UiRect>().sizeDelta = size;
+    o.AddComponent<engine::UiRect>().SetSizeDelta(size);
     return o;
   }
   // The list's show and hide are reached only through content wiring: call them by name.
@@ -140,7 +140,8 @@ TEST_F(VillainsProgressTest, ShowingMarksAndScrollsToTheCurrentChapter) {
     float position;
   };
   for (const Case& c : {Case{0, 600, 1}, Case{5, 600, 0}, Case{4, 1200, 1}}) {
-    viewport.GetComponent<engine::UiRect>()->sizeDelta.y = c.viewportHeight;
+    engine::UiRect& v = *viewport.GetComponent<engine::UiRect>();
+    v.SetSizeDelta({v.sizeDelta.x, c.viewportHeight});
     scroll->SetVerticalNormalizedPosition(0.5f);
     hub->currentChapterIndex = c.chapter;
     Run("ShowVillainsProgress");
@@ -149,7 +150,8 @@ TEST_F(VillainsProgressTest, ShowingMarksAndScrollsToTheCurrentChapter) {
   }
 
   // A chapter beyond the rows: no row is marked and the list does not scroll.
-  viewport.GetComponent<engine::UiRect>()->sizeDelta.y = 600;
+  engine::UiRect& v = *viewport.GetComponent<engine::UiRect>();
+  v.SetSizeDelta({v.sizeDelta.x, 600});
   scroll->SetVerticalNormalizedPosition(0.5f);
   hub->currentChapterIndex = 9;
   Run("ShowVillainsProgress");
