@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Mathf.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/UiGraphic.h"
@@ -132,18 +133,14 @@ bool UiHitTree::SameChildren(uint32_t i) const {
   return true;
 }
 
-UiGraphic* UiHitTree::Hits(Transform& root, const UiSpace& rootSpace, const UiBounds& rootRect, Vector2 p,
-                           std::vector<UiGraphic*>* all) {
-  // Branches made again leave their old entries behind: start afresh once they outweigh the tree.
-  if (nodes_.empty() || nodes_[0].transform != &root || components_.size() > 4 * nodes_.size() + 256) {
-    nodes_.clear();
-    components_.clear();
-    graphics_.clear();
-    Add(nodes_, root, 0, 0, true);
-  }
+bool UiHitTree::LookOver(const UiSpace& rootSpace, const UiBounds& rootRect) {
   const uint64_t version = Scene::HierarchyVersion();
-  UiGraphic* top = nullptr;
-  placed_.resize(nodes_.size());
+  const uint64_t last = pass_++;
+  const uint64_t pass = pass_;
+  bool placedAny = false;
+  const bool rootMoved = !Mathf::SameBits(rootSpace, rootSpace_) || !Mathf::SameBits(rootRect, rootRect_);
+  rootSpace_ = rootSpace;
+  rootRect_ = rootRect;
   uint32_t i = 0;
   while (i < nodes_.size()) {
     {
@@ -157,49 +154,113 @@ UiGraphic* UiHitTree::Hits(Transform& root, const UiSpace& rootSpace, const UiBo
       }
       if (!reached.expanded) {
         Rebuild(i);
-        placed_.resize(nodes_.size());
         continue;
       }
     }
     // A node is reached only through its parent, found current first, so that its transform is
     // a live one; a branch made again is current as it stands, and nothing before it moves.
     if (nodes_[i].checked != version) {
-      if (!SameComponents(i)) {
+      if (!SameComponents(i))
         Rebuild(i);
-        placed_.resize(nodes_.size());
-      } else if (!SameChildren(i)) {
+      else if (!SameChildren(i))
         Regraft(i);
-        placed_.resize(nodes_.size());
-      }
       nodes_[i].checked = version;
     }
-    const Node& n = nodes_[i];
-    Placed& at = placed_[i];
+    Node& n = nodes_[i];
+    // Placed again when it was not placed at the last look-over (new, or inactive then), or what
+    // it is placed from changed.
+    bool again = n.seen != last;
     if (i == 0) {
-      at = Placed{rootSpace, rootRect, false, {}};
-    } else if (const UiRect* r = n.rect) {
-      const Placed& up = placed_[n.parent];
-      at.rect = r->RectIn(up.rect);
-      at.space = r->SpaceIn(up.space, up.rect);
-      at.clipped = up.clipped;
-      at.clip = up.clip;
+      again = again || rootMoved;
+      if (again) {
+        n.space = rootSpace;
+        n.area = rootRect;
+      }
     } else {
-      at = placed_[n.parent];
-    }
-    if (n.graphicsBegin != n.graphicsEnd) {
-      const UiBounds b = at.space.Apply(at.rect);
-      // A shrunk-away element (zero area) takes no presses, though its edges still meet; masks
-      // the point lies outside of were never entered (below).
-      if (!b.IsEmpty() && b.Contains(p))
-        for (uint32_t k = n.graphicsBegin; k < n.graphicsEnd; ++k) {
-          UiGraphic* g = graphics_[k];
-          if (!g->raycastTarget || !g->IsActiveAndEnabled()) continue;
-          top = g;
-          if (all) all->push_back(g);
+      const Node& up = nodes_[n.parent];
+      again = again || up.placedAgain;
+      if (const UiRect* r = n.rect) {
+        const Vector2 scale = r->Scale2();
+        if (again || r->Version() != n.rectVersion || !Mathf::SameBits(scale, n.scale)) {
+          again = true;
+          n.rectVersion = r->Version();
+          n.scale = scale;
+          n.area = r->RectIn(up.area);
+          n.space = up.space.Child(r->PivotIn(up.area), scale);
         }
+      } else if (again) {
+        n.space = up.space;
+        n.area = up.area;
+      }
     }
+    if (again && n.graphicsBegin != n.graphicsEnd) {
+      // A shrunk-away element (zero area) takes no presses, though its edges still meet.
+      n.box = n.space.Apply(n.area);
+      n.hasBox = !n.box.IsEmpty();
+    }
+    n.placedAgain = again;
+    n.seen = pass;
+    placedAny = placedAny || again;
+    ++i;
+  }
+  return placedAny;
+}
+
+void UiHitTree::GatherBounds() {
+  for (size_t i = nodes_.size(); i-- > 0;) {
+    Node& n = nodes_[i];
+    n.hasBounds = false;
+    if (n.seen != pass_) continue;  // inactive: nothing in it is hit
+    if (n.graphicsBegin != n.graphicsEnd && n.hasBox) {
+      n.bounds = n.box;
+      n.hasBounds = true;
+    }
+    for (uint32_t k = static_cast<uint32_t>(i) + 1; k < n.end; k = nodes_[k].end) {
+      const Node& c = nodes_[k];
+      if (!c.hasBounds) continue;
+      if (!n.hasBounds) {
+        n.bounds = c.bounds;
+        n.hasBounds = true;
+        continue;
+      }
+      n.bounds = {std::min(n.bounds.xMin, c.bounds.xMin), std::min(n.bounds.yMin, c.bounds.yMin),
+                  std::max(n.bounds.xMax, c.bounds.xMax), std::max(n.bounds.yMax, c.bounds.yMax)};
+    }
+  }
+}
+
+UiGraphic* UiHitTree::Hits(Transform& root, const UiSpace& rootSpace, const UiBounds& rootRect, Vector2 p,
+                           std::vector<UiGraphic*>* all) {
+  // Branches made again leave their old entries behind: start afresh once they outweigh the tree.
+  if (nodes_.empty() || nodes_[0].transform != &root || components_.size() > 4 * nodes_.size() + 256) {
+    nodes_.clear();
+    components_.clear();
+    graphics_.clear();
+    Add(nodes_, root, 0, 0, true);
+  }
+  if (LookOver(rootSpace, rootRect)) GatherBounds();
+  UiGraphic* top = nullptr;
+  clips_.resize(nodes_.size());
+  uint32_t i = 0;
+  while (i < nodes_.size()) {
+    const Node& n = nodes_[i];
+    // A branch holds no target under the point unless its bounds take the point in; an inactive
+    // one (not seen by this look-over) none at all.
+    if (n.seen != pass_ || !n.hasBounds || !n.bounds.Contains(p)) {
+      i = n.end;
+      continue;
+    }
+    Clip& at = clips_[i];
+    at = i == 0 ? Clip{} : clips_[n.parent];
+    if (n.hasBox && n.box.Contains(p))
+      for (uint32_t k = n.graphicsBegin; k < n.graphicsEnd; ++k) {
+        UiGraphic* g = graphics_[k];
+        if (!g->raycastTarget || !g->IsActiveAndEnabled()) continue;
+        top = g;
+        if (all) all->push_back(g);
+      }
     if (n.mask && n.mask->IsActiveAndEnabled()) {
-      UiBounds b = at.space.Apply(at.rect);
+      const UiBounds b = n.space.Apply(n.area);
       at.clip = at.clipped ? at.clip.Intersect(b) : b;
       at.clipped = true;
     }

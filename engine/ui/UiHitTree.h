@@ -17,13 +17,17 @@ class UiRect;
 
 // One canvas's elements as a press's hit test walks them (parents before children, siblings in
 // order), with the rectangle, mask and graphics each one has, so that a test does not look every
-// component over again. Only the shape of the tree is kept: rectangles, scales, flags and the
-// active state are read as they stand at each test. After a change of the hierarchy
-// (Scene::HierarchyVersion) each active node the test reaches is checked against it once (nothing
-// under an inactive one can be hit, so its branch waits until it is reached active): a branch whose
-// components differ is made again, one whose children differ keeps the branches of the children
-// that stayed and makes only the new ones; a branch that was left out as inactive and has become
-// active is made again.
+// component over again. Each element's placement (its space and rectangle in layer units) is kept
+// with what it was made from: its UiRect's version, its object's scale and its parent's placement;
+// each branch keeps the bounds of every graphic in it, so that a test skips the branches the point
+// is not in. Before each test the active elements are looked over once: one whose rectangle, scale
+// or parent changed, or which was not active at the last test, is placed again, and the branch
+// bounds are gathered again when any was. Flags, masks and the active state are read as they
+// stand. After a change of the hierarchy (Scene::HierarchyVersion) each active node is checked
+// against it once (nothing under an inactive one can be hit, so its branch waits until it is
+// reached active): a branch whose components differ is made again, one whose children differ keeps
+// the branches of the children that stayed and makes only the new ones; a branch that was left out
+// as inactive and has become active is made again.
 class UiHitTree {
  public:
   // The raycast targets under `p` (layer units) in the canvas rooted at `root`: the one on top
@@ -43,11 +47,19 @@ class UiHitTree {
     uint32_t graphicsBegin = 0, graphicsEnd = 0;
     uint64_t checked = 0;   // the hierarchy version it was last found current at
     bool expanded = false;  // false: inactive when made, its subtree left out
+    // The placement as last made, and what from.
+    bool placedAgain = false;  // by the latest look-over
+    bool hasBox = false, hasBounds = false;
+    uint64_t seen = 0;  // the look-over that last found it active (0: none yet)
+    uint64_t rectVersion = 0;
+    Vector2 scale{};
+    UiSpace space{};
+    UiBounds area{};    // the rectangle in own units
+    UiBounds box{};     // the graphics' area in layer units, when it has graphics and area
+    UiBounds bounds{};  // every box in the branch, when it has any
   };
-  // What a node hands its children.
-  struct Placed {
-    UiSpace space;
-    UiBounds rect;
+  // What a node hands its children during a test.
+  struct Clip {
     bool clipped = false;
     UiBounds clip;
   };
@@ -64,6 +76,11 @@ class UiHitTree {
   void Regraft(uint32_t i);
   // Puts fresh_ in place of the nodes from `i` to `oldEnd`, moving the indices after them.
   void Splice(uint32_t i, uint32_t oldEnd);
+  // Brings the tree, and the placement of every active node, up to date; whether any node was
+  // placed again.
+  bool LookOver(const UiSpace& rootSpace, const UiBounds& rootRect);
+  // Each active node's branch bounds from its own box and its children's bounds.
+  void GatherBounds();
   // Whether node `i`'s components, and its children, are the ones it was made with.
   bool SameComponents(uint32_t i) const;
   bool SameChildren(uint32_t i) const;
@@ -72,7 +89,10 @@ class UiHitTree {
   std::vector<Node> fresh_;
   std::vector<Seen> components_;
   std::vector<UiGraphic*> graphics_;
-  std::vector<Placed> placed_;
+  std::vector<Clip> clips_;
+  uint64_t pass_ = 1;  // counts look-overs, from above any node's `seen`
+  UiSpace rootSpace_;
+  UiBounds rootRect_;
 };
 
 }  // namespace engine

@@ -258,6 +258,55 @@ TEST_F(UiHitTest, AKeptTreeAnswersAsAFreshOneAfterChildrenChange) {
   EXPECT_GT(hits, 100u);  // the points meet stacks of several targets
 }
 
+// What a test keeps of an element's placement gives way at once to each change it is placed from:
+// after every change the kept tree answers every point as a tree made afresh does, and differently
+// from before the change.
+TEST_F(UiHitTest, EachChangeOfPlacementMovesTheKeptRectangleAtOnce) {
+  SceneObject& panel = Image("Panel", {400, 400}).Owner();
+  SceneObject& item = Image("Item", {200, 200}, {}, &panel).Owner();
+  Image("Icon", {100, 100}, {40, 0}, &item);
+  SceneObject& other = Image("Other", {200, 200}, {-300, -300}).Owner();
+  engine::UiRect& r = RectOf(item);
+  struct Change {
+    const char* change;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"anchored position", [&] { r.SetAnchoredPosition({60, -40}); }},
+      {"size", [&] { r.SetSizeDelta({260, 120}); }},
+      {"pivot", [&] { r.SetPivot({0, 1}); }},
+      {"lower anchor", [&] { r.SetAnchorMin({0.1f, 0.2f}); }},
+      {"upper anchor", [&] { r.SetAnchorMax({0.9f, 0.6f}); }},
+      {"the parent's size, which the anchors stretch by", [&] { RectOf(panel).SetSizeDelta({600, 500}); }},
+      {"own scale", [&] { item.transform.SetLocalScale({0.5f, 1.5f, 1}); }},
+      {"the parent's scale", [&] { panel.transform.SetLocalScale({1.25f, 0.75f, 1}); }},
+      {"moved under another parent", [&] { item.transform.SetParent(&other.transform, false); }},
+      {"moved back", [&] { item.transform.SetParent(&panel.transform, false); }},
+      {"deactivated", [&] { item.SetActive(false); }},
+      {"activated", [&] { item.SetActive(true); }},
+      {"the screen's size", [&] { engine::Screen::SetSize(720, 1600); }},
+      {"the canvas's scaling", [&] { canvas->matchWidthOrHeight = 1; }},
+  };
+  auto answers = [&](engine::UiHitTree& tree) {
+    std::vector<engine::UiGraphic*> all;
+    for (float x = 0; x <= 1080; x += 30)
+      for (float y = 500; y <= 1400; y += 30) {
+        tree.Hits(canvas->GetTransform(), canvas->RootSpace(), canvas->RootRect(), {x, y}, &all);
+        all.push_back(nullptr);  // ends the point's list
+      }
+    return all;
+  };
+  std::vector<engine::UiGraphic*> before = answers(canvas->HitTree());
+  for (const Change& c : changes) {
+    c.apply();
+    std::vector<engine::UiGraphic*> kept = answers(canvas->HitTree());
+    engine::UiHitTree made;
+    EXPECT_EQ(kept, answers(made)) << c.change;
+    EXPECT_NE(kept, before) << c.change << " changed nothing";
+    before = kept;
+  }
+}
+
 // A press on a collider reaches it whether or not UI lies under the pointer; its handler can ask.
 class PressProbe : public engine::Component {
  public:
