@@ -200,7 +200,14 @@ bool UiHitTree::LookOver(const UiSpace& rootSpace, const UiBounds& rootRect) {
     }
     n.placedAgain = again;
     n.seen = pass;
-    placedAny = placedAny || again;
+    if (again) {
+      placedAny = true;
+      // The branches it lies in: their ancestors are marked already where they are.
+      for (uint32_t k = i; !nodes_[k].boundsStale; k = nodes_[k].parent) {
+        nodes_[k].boundsStale = true;
+        if (k == 0) break;
+      }
+    }
     ++i;
   }
   return placedAny;
@@ -209,15 +216,16 @@ bool UiHitTree::LookOver(const UiSpace& rootSpace, const UiBounds& rootRect) {
 void UiHitTree::GatherBounds() {
   for (size_t i = nodes_.size(); i-- > 0;) {
     Node& n = nodes_[i];
+    if (!n.boundsStale) continue;
+    n.boundsStale = false;
     n.hasBounds = false;
-    if (n.seen != pass_) continue;  // inactive: nothing in it is hit
     if (n.graphicsBegin != n.graphicsEnd && n.hasBox) {
       n.bounds = n.box;
       n.hasBounds = true;
     }
     for (uint32_t k = static_cast<uint32_t>(i) + 1; k < n.end; k = nodes_[k].end) {
       const Node& c = nodes_[k];
-      if (!c.hasBounds) continue;
+      if (c.seen != pass_ || !c.hasBounds) continue;  // inactive: nothing in it is hit
       if (!n.hasBounds) {
         n.bounds = c.bounds;
         n.hasBounds = true;

@@ -21,8 +21,8 @@ class UiRect;
 // with what it was made from: its UiRect's version, its object's scale and its parent's placement;
 // each branch keeps the bounds of every graphic in it, so that a test skips the branches the point
 // is not in. Before each test the active elements are looked over once: one whose rectangle, scale
-// or parent changed, or which was not active at the last test, is placed again, and the branch
-// bounds are gathered again when any was. Flags, masks and the active state are read as they
+// or parent changed, or which was not active at the last test, is placed again, and the bounds of
+// the branches it lies in are gathered again. Flags, masks and the active state are read as they
 // stand. After a change of the hierarchy (Scene::HierarchyVersion) each active node is checked
 // against it once (nothing under an inactive one can be hit, so its branch waits until it is
 // reached active): a branch whose components differ is made again, one whose children differ keeps
@@ -49,6 +49,7 @@ class UiHitTree {
     bool expanded = false;  // false: inactive when made, its subtree left out
     // The placement as last made, and what from.
     bool placedAgain = false;  // by the latest look-over
+    bool boundsStale = false;  // something in the branch was placed again since bounds were gathered
     bool hasBox = false, hasBounds = false;
     uint64_t seen = 0;  // the look-over that last found it active (0: none yet)
     uint64_t rectVersion = 0;
@@ -79,7 +80,7 @@ class UiHitTree {
   // Brings the tree, and the placement of every active node, up to date; whether any node was
   // placed again.
   bool LookOver(const UiSpace& rootSpace, const UiBounds& rootRect);
-  // Each active node's branch bounds from its own box and its children's bounds.
+  // The bounds of each stale branch again, from its own box and its active children's bounds.
   void GatherBounds();
   // Whether node `i`'s components, and its children, are the ones it was made with.
   bool SameComponents(uint32_t i) const;
