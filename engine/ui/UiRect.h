@@ -44,6 +44,9 @@ class UiRect : public Component {
   void SetSizeDelta(Vector2 v) { Set(sizeDelta_, v); }
   // Counts up with every change of the placement above (never 0).
   uint64_t Version() const { return version_; }
+  // Loading and copying write the placement straight into a component made for them, before this
+  // runs: whatever was kept of it while it was being made goes.
+  void OnCreated() override { version_ = ++versions_; }
 
   // Own rectangle in own units, relative to the pivot.
   UiBounds Rect() const;
