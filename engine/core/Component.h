@@ -3,6 +3,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/ClassInfo.h"
 #include "engine/core/Lifetime.h"
@@ -78,8 +79,12 @@ class Component : public Lifetime {
   friend class Scene;
   friend class SceneObject;
   friend class RoutineScheduler;
-  static constexpr uint8_t kNoFrame = 1, kNoAfterFrame = 2;
+  // What a component's class leaves to the defaults: its steps are not walked, its calls not made.
+  static constexpr uint8_t kNoFrame = 1, kNoAfterFrame = 2, kNoActivated = 4, kNoDeactivated = 8;
+  template <class T>
+  static constexpr uint8_t DefaultsOf();
   SceneObject* owner_ = nullptr;
+  uint64_t order_ = 0;  // creation order in a live scene: where it stands in the step lists
   Transform* transform_ = nullptr;  // the owner's, set when the component is attached
   uint32_t routines_ = 0;  // started and not finished: stopping all of none is then nothing to look for
   const ClassInfo* class_ = nullptr;
@@ -89,7 +94,25 @@ class Component : public Lifetime {
   bool activeState_ = false;
   bool queuedStart_ = false;
   bool destroyPending_ = false;
-  uint8_t unusedSteps_ = 0;  // kNoFrame, kNoAfterFrame: the class's default step ran
+  // kNoFrame ... kNoDeactivated: known from the class at its creation, or the default step ran.
+  uint8_t unusedSteps_ = 0;
+  uint8_t inSteps_ = 0;  // kNoFrame, kNoAfterFrame: in that step's list
 };
+
+// Which of the steps and calls the defaults alone serve for T: the member named is Component's own
+// when no class between declares it. One out of reach (declared private) counts as its own.
+template <class T>
+constexpr uint8_t Component::DefaultsOf() {
+  uint8_t d = 0;
+  if constexpr (requires { &T::OnFrame; })
+    if constexpr (std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) d |= kNoFrame;
+  if constexpr (requires { &T::OnAfterFrame; })
+    if constexpr (std::is_same_v<decltype(&T::OnAfterFrame), void (Component::*)()>) d |= kNoAfterFrame;
+  if constexpr (requires { &T::OnActivated; })
+    if constexpr (std::is_same_v<decltype(&T::OnActivated), void (Component::*)()>) d |= kNoActivated;
+  if constexpr (requires { &T::OnDeactivated; })
+    if constexpr (std::is_same_v<decltype(&T::OnDeactivated), void (Component::*)()>) d |= kNoDeactivated;
+  return d;
+}
 
 }  // namespace engine

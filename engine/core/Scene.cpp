@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/Dispatch.h"
 #include "engine/core/Log.h"
@@ -31,8 +32,8 @@ Scene::~Scene() {
   calls_.Clear();
   tweens_->Clear();
   components_.clear();
-  framed_.clear();
-  afterFramed_.clear();
+  framed_.items.clear();
+  afterFramed_.items.clear();
   roots_.clear();
   objects_.clear();
   if (gCurrent == this) gCurrent = nullptr;
@@ -98,8 +99,7 @@ void Scene::OnComponentAttached(Component& c) {
   HierarchyChanged();
   components_.push_back(&c);
   if (!live_) return;
-  framed_.push_back(&c);
-  afterFramed_.push_back(&c);
+  c.order_ = nextOrder_++;
   if (buildDepth_ > 0)
     buildQueue_.push_back(&c);
   else
@@ -124,13 +124,41 @@ void Scene::RunCreation(Component& c) {
   RefreshComponent(c);
 }
 
-void Scene::SetComponentActive(Component& c, bool active) {
-  if (c.activeState_ == active) return;
+void Scene::StepList::Insert(Component& c) {
+  c.inSteps_ |= unused;
+  auto at = std::upper_bound(items.begin(), items.end(), c.order_,
+                             [](uint64_t order, const Component* o) { return order < o->order_; });
+  items.insert(at, &c);
+  ++changes;
+}
+
+void Scene::StepList::Erase(Component& c) {
+  c.inSteps_ &= static_cast<uint8_t>(~unused);
+  auto at = std::lower_bound(items.begin(), items.end(), c.order_,
+                             [](const Component* o, uint64_t order) { return o->order_ < order; });
+  if (at == items.end() || *at != &c) return;
+  items.erase(at);
+  ++changes;
+}
+
+void Scene::SetActiveState(Component& c, bool active) {
   c.activeState_ = active;
   if (active) {
-    if (!c.started_) QueueFirstFrame(c);
-    Guarded(&c, "OnActivated", [&] { c.OnActivated(); });
+    framed_.Join(c);
+    afterFramed_.Join(c);
   } else {
+    framed_.Leave(c);
+    afterFramed_.Leave(c);
+  }
+}
+
+void Scene::SetComponentActive(Component& c, bool active) {
+  if (c.activeState_ == active) return;
+  SetActiveState(c, active);
+  if (active) {
+    if (!c.started_) QueueFirstFrame(c);
+    if (!(c.unusedSteps_ & Component::kNoActivated)) Guarded(&c, "OnActivated", [&] { c.OnActivated(); });
+  } else if (!(c.unusedSteps_ & Component::kNoDeactivated)) {
     Guarded(&c, "OnDeactivated", [&] { c.OnDeactivated(); });
   }
 }
@@ -186,22 +214,23 @@ void Scene::MarkDestroyed(SceneObject& o) {
 }
 
 void Scene::RemoveObjectTree(SceneObject& root, Gone& gone) {
-  // Collect the subtree, parents first.
-  std::vector<SceneObject*> tree{&root};
+  // Collect the subtree, parents first (a flush removes one tree at a time).
+  std::vector<SceneObject*>& tree = removedTree_;
+  tree.assign(1, &root);
   for (size_t i = 0; i < tree.size(); ++i)
     for (Transform* t : tree[i]->transform.children_) tree.push_back(&t->Owner());
   gone.objects += tree.size();
   for (SceneObject* o : tree)
     for (auto& c : o->components_) {
       c->destroyPending_ = true;
-      gone.Add(*c);
+      ++gone.components;
     }
   if (live_) {
     for (SceneObject* o : tree)
       for (size_t i = 0; i < o->components_.size(); ++i) {
         Component& c = *o->components_[i];
         if (c.activeState_) {
-          c.activeState_ = false;
+          SetActiveState(c, false);
           Guarded(&c, "OnDeactivated", [&] { c.OnDeactivated(); });
         }
       }
@@ -240,30 +269,33 @@ void DropGone(std::vector<T>& list, size_t count, Gone gone) {
 }  // namespace
 
 void Scene::FlushDestroyed() {
-  // Mid-walk, the step lists' counts below would miss entries the walk is still to erase.
-  if (flushing_ || stepping_) return;
+  // A frame under way keeps what it walks (the components to start, the step lists) whole until
+  // its own flush at its end.
+  if (flushing_ || framing_ > 0) return;
   flushing_ = true;
   bool removedAny = false, removedObjects = false;
   Gone counts;
   // Callbacks of removed components may destroy more: repeat until nothing is left.
   while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
-    std::vector<Component*> comps = std::move(destroyComponents_);
-    destroyComponents_.clear();
+    // Swapped with lists that keep their room, so that the next frame's destruction allocates nothing.
+    std::vector<Component*>& comps = flushComponents_;
+    comps.swap(destroyComponents_);
     for (Component* c : comps) {
       if (c->owner_->destroyPending_) continue;  // goes with its object
       if (c->activeState_) {
-        c->activeState_ = false;
+        SetActiveState(*c, false);
         Guarded(c, "OnDeactivated", [&] { c->OnDeactivated(); });
       }
       if (c->created_) Guarded(c, "OnRemoved", [&] { c->OnRemoved(); });
       routines_.StopAll(c);
       calls_.Cancel(c);
       prunedOwners_.push_back(c->owner_);
-      counts.Add(*c);
+      ++counts.components;
       removedAny = true;
     }
-    std::vector<SceneObject*> objs = std::move(destroyObjects_);
-    destroyObjects_.clear();
+    comps.clear();
+    std::vector<SceneObject*>& objs = flushObjects_;
+    objs.swap(destroyObjects_);
     for (SceneObject* o : objs) {
       MarkDestroyed(*o);
       // An ancestor also being removed takes this one with it.
@@ -273,6 +305,7 @@ void Scene::FlushDestroyed() {
       if (!ancestorRemoved) RemoveObjectTree(*o, counts);
       removedAny = removedObjects = true;
     }
+    objs.clear();
   }
   if (removedAny) {
     HierarchyChanged();
@@ -281,9 +314,8 @@ void Scene::FlushDestroyed() {
     dropGone(pendingStart_);
     dropGone(startNow_);
     dropGone(buildQueue_);
+    // The step lists lost theirs as they were deactivated.
     DropGone(components_, counts.components, gone);
-    DropGone(framed_, counts.framed, gone);
-    DropGone(afterFramed_, counts.afterFramed, gone);
     // Components destroyed on their own, on objects that stay: only their owners need a look.
     // What was found along a chain through such an owner (a rectangle's container) is looked up again.
     for (SceneObject* o : prunedOwners_)
@@ -303,24 +335,40 @@ void Scene::FlushDestroyed() {
 // ---- the frame -------------------------------------------------------------------------------
 
 template <class Step>
-void Scene::RunStep(std::vector<Component*>& list, uint8_t unused, const char* name, Step step) {
-  bool drop = false;
-  const bool outer = !stepping_;
-  stepping_ = true;
-  const size_t n = list.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = list[i];
-    if (!c->started_ || !c->activeState_) continue;
+void Scene::RunStep(StepList& list, const char* name, Step step) {
+  const uint64_t before = nextOrder_;  // those made during the walk start on a later frame
+  std::vector<Component*>& items = list.items;
+  for (size_t i = 0; i < items.size();) {
+    Component* c = items[i];
+    if (c->order_ >= before) break;
+    if (!c->started_) {
+      ++i;
+      continue;
+    }
+    const uint64_t changes = list.changes;
     Guarded(c, name, [&] { step(c); });
-    drop |= (c->unusedSteps_ & unused) != 0;
+    if (c->unusedSteps_ & list.unused) list.Leave(*c);
+    if (list.changes == changes) {
+      ++i;
+      continue;
+    }
+    // Components joined or left: go on behind this one.
+    const uint64_t order = c->order_;
+    i = static_cast<size_t>(std::upper_bound(items.begin(), items.end(), order,
+                                             [](uint64_t o, const Component* e) { return o < e->order_; }) -
+                            items.begin());
   }
-  if (outer) stepping_ = false;
-  if (drop) std::erase_if(list, [unused](const Component* c) { return (c->unusedSteps_ & unused) != 0; });
 }
 
 void Scene::Frame(float deltaTime) {
   // What the frame logs goes to standard error in one write, at its end.
   const Log::Batch logBatch;
+  struct Framing {  // also when a system's phase throws
+    int& depth;
+    explicit Framing(int& d) : depth(d) { ++depth; }
+    ~Framing() { --depth; }
+  };
+  std::optional<Framing> framing(std::in_place, framing_);
   Scene* previous = gCurrent;
   gCurrent = this;
   Time::Advance(deltaTime);
@@ -341,7 +389,7 @@ void Scene::Frame(float deltaTime) {
   }
   startNow_.clear();
 
-  RunStep(framed_, Component::kNoFrame, "OnFrame", [](Component* c) { c->OnFrame(); });
+  RunStep(framed_, "OnFrame", [](Component* c) { c->OnFrame(); });
 
   routines_.Step();
   calls_.Step();
@@ -349,10 +397,11 @@ void Scene::Frame(float deltaTime) {
 
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PhysicsPhase();
 
-  RunStep(afterFramed_, Component::kNoAfterFrame, "OnAfterFrame", [](Component* c) { c->OnAfterFrame(); });
+  RunStep(afterFramed_, "OnAfterFrame", [](Component* c) { c->OnAfterFrame(); });
 
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->RenderPhase();
 
+  framing.reset();
   FlushDestroyed();
   gCurrent = previous ? previous : this;
 }

@@ -113,23 +113,38 @@ class Scene {
 
  private:
   void RunCreation(Component& c);
-  // Calls a frame step of every started, active component in `list` there at the start, then
-  // leaves out those whose class has no such step.
+  // The components a frame step calls: those active whose class has the step, in creation order.
+  // A component joins when it becomes active and leaves when it stops, so that what rests in a pool
+  // costs the walk nothing. `changes` moves on with every join and leave, for the walk to find its
+  // place again.
+  struct StepList {
+    std::vector<Component*> items;
+    uint64_t changes = 0;
+    uint8_t unused;  // the kNo... bit of this step, also its bit in a component's inSteps_
+    // Inline: every activation asks both lists, and most classes have neither step.
+    void Join(Component& c) {
+      if (!(c.unusedSteps_ & unused)) Insert(c);
+    }
+    void Leave(Component& c) {
+      if (c.inSteps_ & unused) Erase(c);
+    }
+    void Insert(Component& c);
+    void Erase(Component& c);
+  };
+  // Calls the step of every started component of `list`, in order, that was made before the walk
+  // began; one that joins behind the component under way is called too, one that leaves before
+  // its turn is not. Those whose class turned out to have no such step leave for good.
   template <class Step>
-  void RunStep(std::vector<Component*>& list, uint8_t unused, const char* name, Step step);
+  void RunStep(StepList& list, const char* name, Step step);
   void SetComponentActive(Component& c, bool active);
+  // The flag and the step lists, without the calls.
+  void SetActiveState(Component& c, bool active);
   void RefreshSubtree(SceneObject& object, bool parentActive);
   void MarkDestroyed(SceneObject& object);
   // How many of each list's entries a flush takes out (never fewer than it does): a list is sifted
   // from the oldest of them, found from the back.
   struct Gone {
     size_t objects = 0, components = 0;
-    size_t framed = 0, afterFramed = 0;  // those still in framed_ and afterFramed_
-    void Add(const Component& c) {
-      ++components;
-      framed += (c.unusedSteps_ & Component::kNoFrame) == 0;
-      afterFramed += (c.unusedSteps_ & Component::kNoAfterFrame) == 0;
-    }
   };
   void RemoveObjectTree(SceneObject& object, Gone& gone);
 
@@ -137,15 +152,19 @@ class Scene {
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Transform*> roots_;
   std::vector<Component*> components_;  // creation order
-  // The same less the components whose class turned out to have no OnFrame (OnAfterFrame).
-  std::vector<Component*> framed_;
-  std::vector<Component*> afterFramed_;
+  uint64_t nextOrder_ = 1;
+  StepList framed_{{}, 0, Component::kNoFrame};
+  StepList afterFramed_{{}, 0, Component::kNoAfterFrame};
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startNow_;
   std::vector<Component*> buildQueue_;
   int buildDepth_ = 0;
   std::vector<SceneObject*> destroyObjects_;
   std::vector<Component*> destroyComponents_;
+  // What the flush under way removes, and the tree it takes out.
+  std::vector<SceneObject*> flushObjects_;
+  std::vector<Component*> flushComponents_;
+  std::vector<SceneObject*> removedTree_;
   // Objects that stay but lost a component in the flush under way.
   std::vector<SceneObject*> prunedOwners_;
   std::vector<FrameSystem*> systems_;
@@ -155,7 +174,7 @@ class Scene {
   CallScheduler calls_;
   std::unique_ptr<TweenManager> tweens_;
   bool flushing_ = false;
-  bool stepping_ = false;  // in a step walk: a flush waits for the frame's own, at its end
+  int framing_ = 0;  // frames under way: a flush waits for the frame's own, at its end
 };
 
 // Shorthands on the current scene.

@@ -20,8 +20,9 @@ std::string SceneObject::Path() const {
   return p;
 }
 
-Component& SceneObject::Attach(std::unique_ptr<Component> c, const ClassInfo& info) {
+Component& SceneObject::Attach(std::unique_ptr<Component> c, const ClassInfo& info, uint8_t defaults) {
   Component& ref = *c;
+  ref.unusedSteps_ = defaults;
   ref.owner_ = this;
   ref.transform_ = &transform;
   ref.class_ = &info;

@@ -113,7 +113,7 @@ class SceneObject : public Lifetime {
       if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
     for (Transform* c : transform.Children()) c->Owner().CollectInChildren<T>(out, includeInactive);
   }
-  Component& Attach(std::unique_ptr<Component> c, const ClassInfo& info);
+  Component& Attach(std::unique_ptr<Component> c, const ClassInfo& info, uint8_t defaults);
 
   Scene* scene_;
   bool activeSelf_ = true;
@@ -125,7 +125,7 @@ class SceneObject : public Lifetime {
 template <class T>
 T& SceneObject::AddComponent() {
   static_assert(std::is_base_of_v<Component, T>);
-  return static_cast<T&>(Attach(std::make_unique<T>(), ClassInfoOf<T>()));
+  return static_cast<T&>(Attach(std::make_unique<T>(), ClassInfoOf<T>(), Component::DefaultsOf<T>()));
 }
 
 template <class T>

@@ -176,6 +176,79 @@ TEST_F(LifecycleTest, FrameStepsKeepCreationOrderAndForgetTheRemoved) {
   EXPECT_EQ(mid.GetComponent<Quiet>(), nullptr);
 }
 
+// Switches other objects on and off from its OnFrame, once.
+class Switcher : public Component {
+ public:
+  std::vector<std::pair<SceneObject*, bool>> switches;
+  void OnFrame() override {
+    for (auto [o, active] : switches) o->SetActive(active);
+    switches.clear();
+  }
+};
+
+// The frame steps walk only what is active: a component switched on behind the one under way
+// waits for the next frame, one switched on ahead of it runs in this one, one switched off ahead
+// of it does not.
+TEST_F(LifecycleTest, SwitchingMidWalkFollowsTheCreationOrder) {
+  auto& behind = scene.CreateObject("behind");
+  Add(behind, "behind");
+  auto& switcher = scene.CreateObject("switcher").AddComponent<Switcher>();
+  auto& off = scene.CreateObject("off");
+  Add(off, "off");
+  auto& on = scene.CreateObject("on");
+  Add(on, "on");
+  Frames(1);
+  behind.SetActive(false);
+  on.SetActive(false);
+  Frames(1);
+  Take();
+  switcher.switches = {{&behind, true}, {&off, false}, {&on, true}};
+  Frames(1);
+  EXPECT_EQ(Take(), (V{"behind:OnActivated", "off:OnDeactivated", "on:OnActivated", "on:OnFrame",
+                       "behind:OnAfterFrame", "on:OnAfterFrame"}));
+}
+
+// A flush asked for inside a frame (a loader's, a system's, or a template scene's own) waits for
+// the frame's end: the components still to start in this frame all start.
+class SelfRemover : public Component {
+ public:
+  void OnFirstFrame() override {
+    Owner().GetScene()->Destroy(Owner());
+    Owner().GetScene()->FlushDestroyed();
+  }
+};
+
+class Remover : public engine::FrameSystem {
+ public:
+  engine::Scene* scene = nullptr;
+  SceneObject* target = nullptr;
+  bool seenInRender = false;
+  void InputPhase() override {
+    if (target) scene->Destroy(*target);
+  }
+  void RenderPhase() override { seenInRender = target && scene->ObjectCount() == 1; }
+};
+
+TEST_F(LifecycleTest, AFlushInsideAFrameWaitsForItsEnd) {
+  engine::Ref<SceneObject> gone(scene.CreateObject("gone"));
+  gone->AddComponent<SelfRemover>();
+  Add(scene.CreateObject("next"), "next");
+  Take();
+  Frames(1);
+  EXPECT_EQ(Take(), (V{"next:OnFirstFrame", "next:OnFrame", "next:OnAfterFrame"}));
+  EXPECT_FALSE(gone);
+
+  engine::Scene templates(false);
+  Remover remover;
+  remover.scene = &templates;
+  remover.target = &templates.CreateObject("proto");
+  templates.AddSystem(&remover);
+  templates.Frame(testing_support::kStep);
+  EXPECT_TRUE(remover.seenInRender);
+  EXPECT_EQ(templates.ObjectCount(), 0u);
+  templates.RemoveSystem(&remover);
+}
+
 // Faults in OnFrame: logged with object and callback; the other components still run.
 class Faulty : public Component {
  public:
