@@ -57,6 +57,7 @@ SceneObject& TreeCopier::Create(const SceneObject& from, Transform* parent) {
   to.transform.SetLocalRotation(from.transform.localRotation);
   to.transform.SetLocalScale(from.transform.localScale);
   to.SetActive(from.ActiveSelf());
+  to.ReserveComponents(from.Components().size());
   for (const auto& c : from.Components()) {
     if (c->IsDestroyed()) continue;
     Component* made = to.AddComponent(c->Class());

@@ -92,6 +92,12 @@ class SceneObject : public Lifetime {
     CollectInChildren<T>(out, includeInactive);
     return out;
   }
+  // The same into a list the caller keeps, so that a repeated look allocates nothing.
+  template <class T>
+  void CollectComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    out.clear();
+    CollectInChildren<T>(out, includeInactive);
+  }
   template <class T>
   T* GetComponentInParent() const {
     for (const Transform* t = &transform; t; t = t->Parent())
@@ -102,6 +108,8 @@ class SceneObject : public Lifetime {
   Component* GetComponent(const ClassInfo& info) const;
   Component* GetComponent(std::string_view className) const;
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  // Room for `n` components, for a copy that knows how many it gets.
+  void ReserveComponents(size_t n) { components_.reserve(n); }
 
  private:
   friend class Scene;

@@ -49,8 +49,13 @@ void BonusButtonCooldownManager::RegisterAllButtons() {
   std::erase_if(listened_, [](const engine::Ref<engine::UiButton>& b) { return !b; });
   engine::Transform* container = buttonContainer.Get();
   if (!container) return;
-  for (engine::UiButton* button : container->Owner().GetComponentsInChildren<engine::UiButton>())
-    RegisterButton(*button);
+  // Taken for the walk, so that a scan started inside it makes its own list.
+  std::vector<engine::UiButton*> found;
+  found.swap(found_);
+  container->Owner().CollectComponentsInChildren(found);
+  for (engine::UiButton* button : found) RegisterButton(*button);
+  found.clear();
+  found_.swap(found);
 }
 
 void BonusButtonCooldownManager::RegisterButton(engine::UiButton& button) {

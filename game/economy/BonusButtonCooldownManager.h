@@ -54,6 +54,8 @@ class BonusButtonCooldownManager : public engine::Component {
   engine::RoutineHandle cooldown_;
   // Buttons that carry this manager's click listener, so that a rescan adds none twice.
   std::vector<engine::Ref<engine::UiButton>> listened_;
+  // The buttons a scan finds; keeps its room from one scan to the next.
+  std::vector<engine::UiButton*> found_;
 };
 
 }  // namespace game
