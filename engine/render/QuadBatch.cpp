@@ -22,6 +22,7 @@ QuadBatch::~QuadBatch() {
   if (vao_ && GpuContext::Live() && generation_ == GpuContext::Generation()) {
     glDeleteVertexArrays(1, &vao_);
     glDeleteBuffers(1, &vbo_);
+    if (nearestSampler_) glDeleteSamplers(1, &nearestSampler_);
   }
 }
 
@@ -31,7 +32,7 @@ QuadBatch::Vertex QuadBatch::MakeVertex(float x, float y, float z, float u, floa
 
 void QuadBatch::Begin(const ShaderProgram& program, const Matrix4x4& viewProjection) {
   Flush();
-  if (vao_ && generation_ != GpuContext::Generation()) vao_ = vbo_ = 0;
+  if (vao_ && generation_ != GpuContext::Generation()) vao_ = vbo_ = nearestSampler_ = 0;
   if (!vao_) {
     generation_ = GpuContext::Generation();
     capacity_ = 0;
@@ -50,12 +51,19 @@ void QuadBatch::Begin(const ShaderProgram& program, const Matrix4x4& viewProject
   program.Use();
   glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, viewProjection.m);
   texture_ = 0;
+  nearest_ = false;
 }
 
 void QuadBatch::SetTexture(unsigned texture) {
   if (texture == texture_) return;
   if (!triangles_.empty()) Flush();
   texture_ = texture;
+}
+
+void QuadBatch::SetNearest(bool nearest) {
+  if (nearest == nearest_) return;
+  if (!triangles_.empty()) Flush();
+  nearest_ = nearest;
 }
 
 void QuadBatch::AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c) {
@@ -92,8 +100,21 @@ void QuadBatch::Flush() {
   glActiveTexture(GL_TEXTURE0);
   if (!triangles_.empty()) {
     glBindTexture(GL_TEXTURE_2D, texture_ ? texture_ : Texture::White().GpuName());
+    if (nearest_) {
+      // A sampler object overrides the texture's own filter without touching it (one GL object,
+      // no shader of its own).
+      if (!nearestSampler_) {
+        glGenSamplers(1, &nearestSampler_);
+        glSamplerParameteri(nearestSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glSamplerParameteri(nearestSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      }
+      glBindSampler(0, nearestSampler_);
+    }
     Upload(triangles_);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(triangles_.size()));
+    if (nearest_) glBindSampler(0, 0);
     ++drawCalls_;
     triangles_.clear();
   }

@@ -29,6 +29,10 @@ class QuadBatch {
   void Begin(const ShaderProgram& program, const Matrix4x4& viewProjection);
   // Later triangles sample `texture` (a GL name; 0 for white).
   void SetTexture(unsigned texture);
+  // Later triangles sample the nearest texel instead of the texture's own filter: for pictures
+  // shown texel for pixel, where both give the same colour and the nearest is one read instead
+  // of four. Off again at Begin.
+  void SetNearest(bool nearest);
   void AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c);
   // Whole triangles, three vertices each.
   void AddTriangles(const Vertex* vertices, size_t count);
@@ -45,7 +49,9 @@ class QuadBatch {
   std::vector<Vertex> triangles_;
   std::vector<Vertex> lines_;
   unsigned texture_ = 0;
+  bool nearest_ = false;
   unsigned vao_ = 0, vbo_ = 0;
+  unsigned nearestSampler_ = 0;
   size_t capacity_ = 0;
   unsigned generation_ = 0;
   int drawCalls_ = 0;

@@ -191,6 +191,22 @@ struct Frustum {
 
 unsigned TextureName(Texture* t) { return t ? t->GpuName() : 0; }
 
+// Whether `rect` (target pixels: x, y least then most) shows the part `uv` (0..1) of a texture
+// of that size texel for pixel, each pixel's centre on a texel's centre: then the nearest texel
+// is what linear filtering gives there.
+bool TexelForPixel(const float* rect, const float* uv, int width, int height) {
+  constexpr float kSlack = 1e-3f;  // of a texel, over the whole rectangle
+  const int size[2] = {width, height};
+  for (int axis = 0; axis < 2; ++axis) {
+    if (!(uv[axis] >= -kSlack && uv[axis + 2] <= 1.f + kSlack)) return false;
+    const float texels = (uv[axis + 2] - uv[axis]) * static_cast<float>(size[axis]);
+    if (!(std::fabs(texels - (rect[axis + 2] - rect[axis])) <= kSlack)) return false;
+    const float offset = uv[axis] * static_cast<float>(size[axis]) - rect[axis];
+    if (!(std::fabs(offset - std::round(offset)) <= kSlack)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 Renderer::Renderer(Scene& scene) : scene_(scene) {}
@@ -721,6 +737,8 @@ void Renderer::RenderUi(const UiDrawList& list) {
   const float w = size.x > 0.f ? size.x : static_cast<float>(width_);
   const float h = size.y > 0.f ? size.y : static_cast<float>(height_);
   const Matrix4x4 screen = Matrix4x4::Orthographic(0.f, w, 0.f, h, -1.f, 1.f);
+  uiPixelScale_[0] = static_cast<float>(width_) / w;
+  uiPixelScale_[1] = static_cast<float>(height_) / h;
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -788,6 +806,7 @@ void Renderer::DrawUiLayers(const UiDrawList& list, size_t firstLayer, size_t en
         glDisable(GL_BLEND);
     }
     batch_.SetTexture(run.texture);
+    batch_.SetNearest(run.nearest);
     for (int32_t p = run.firstPiece; p >= 0; p = uiPieces_[p].next)
       batch_.AddTriangles(uiVertices_.data() + uiPieces_[p].first, uiPieces_[p].end - uiPieces_[p].first);
   }
@@ -803,7 +822,7 @@ void Renderer::GatherUiPiece() {
   uiPieces_.push_back(uiPiece_);
   for (size_t r = uiRuns_.size(); r-- > 0 && uiRuns_.size() - r <= kLookBack;) {
     UiRun& run = uiRuns_[r];
-    if (run.texture == uiPiece_.texture && run.blended == uiPiece_.blended) {
+    if (run.texture == uiPiece_.texture && run.blended == uiPiece_.blended && run.nearest == uiPiece_.nearest) {
       uiPieces_[run.lastPiece].next = piece;
       run.lastPiece = piece;
       run.box[0] = std::min(run.box[0], uiPiece_.box[0]);
@@ -817,6 +836,7 @@ void Renderer::GatherUiPiece() {
   UiRun run;
   run.texture = uiPiece_.texture;
   run.blended = uiPiece_.blended;
+  run.nearest = uiPiece_.nearest;
   std::copy(uiPiece_.box, uiPiece_.box + 4, run.box);
   run.firstPiece = run.lastPiece = piece;
   uiRuns_.push_back(run);
@@ -836,6 +856,7 @@ void Renderer::EmitQuad(const UiQuad& q, const UiDrawLayer& layer) {
   const float rect[4] = {q.rect.xMin, q.rect.yMin, q.rect.xMax, q.rect.yMax};
   const float uv[4] = {uvMin.x, uvMin.y, uvMax.x, uvMax.y};
   const float clip[4] = {q.clip.xMin, q.clip.yMin, q.clip.xMax, q.clip.yMax};
+  uiPiece_.nearest = texture && ShownTexelForPixel(rect, uv, texture->Width(), texture->Height(), layer);
   const float amount = std::isfinite(q.fillAmount) ? Mathf::Clamp01(q.fillAmount) : 1.f;
   if (q.fill != UiFillMethod::Radial360 || amount >= 1.f) {
     const float xy[8] = {rect[0], rect[1], rect[2], rect[1], rect[2], rect[3], rect[0], rect[3]};
@@ -883,10 +904,18 @@ void Renderer::EmitQuad(const UiQuad& q, const UiDrawLayer& layer) {
   }
 }
 
+bool Renderer::ShownTexelForPixel(const float* rect, const float* uv, int width, int height, const UiDrawLayer& layer) const {
+  if (layer.worldSpace) return false;
+  const float pixels[4] = {rect[0] * uiPixelScale_[0], rect[1] * uiPixelScale_[1], rect[2] * uiPixelScale_[0],
+                           rect[3] * uiPixelScale_[1]};
+  return TexelForPixel(pixels, uv, width, height);
+}
+
 void Renderer::EmitText(const UiTextRun& run, const UiDrawList& list, const UiDrawLayer& layer) {
   const Font& font = run.font ? *run.font : *Font::Default();
   if (run.color.a <= 0.f || !(run.pixelSize > 0.f)) return;
   uiPiece_.texture = font.Atlas().GpuName();
+  uiPiece_.nearest = true;
   const float clip[4] = {run.clip.xMin, run.clip.yMin, run.clip.xMax, run.clip.yMax};
   const auto& glyphs = list.Glyphs();
   const uint32_t end = std::min<uint32_t>(run.firstGlyph + run.glyphCount, static_cast<uint32_t>(glyphs.size()));
@@ -896,6 +925,7 @@ void Renderer::EmitText(const UiTextRun& run, const UiDrawList& list, const UiDr
     if (!font.GetGlyphQuad(g.codepoint, run.pixelSize, q)) continue;
     const float rect[4] = {g.x + q.x0, g.y + q.y0, g.x + q.x1, g.y + q.y1};
     const float uv[4] = {q.u0, q.v0, q.u1, q.v1};
+    uiPiece_.nearest = uiPiece_.nearest && ShownTexelForPixel(rect, uv, font.Atlas().Width(), font.Atlas().Height(), layer);
     const float xy[8] = {rect[0], rect[1], rect[2], rect[1], rect[2], rect[3], rect[0], rect[3]};
     EmitPolygon(xy, 4, rect, uv, run.color, run.clipped, clip, layer);
   }

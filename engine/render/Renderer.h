@@ -121,6 +121,8 @@ class Renderer : public FrameSystem {
   void GatherUiPiece();
   void EmitQuad(const UiQuad& quad, const UiDrawLayer& layer);
   void EmitText(const UiTextRun& run, const UiDrawList& list, const UiDrawLayer& layer);
+  // Whether a screen layer's `rect` shows `uv` of a texture of that size texel for pixel on the target.
+  bool ShownTexelForPixel(const float* rect, const float* uv, int width, int height, const UiDrawLayer& layer) const;
   // A convex polygon in layer units, clipped when asked, textured by mapping `rect` onto `uv`.
   void EmitPolygon(const float* xy, int count, const float* rect, const float* uv, const Color& color, bool clipped,
                    const float* clip, const UiDrawLayer& layer);
@@ -163,6 +165,7 @@ class Renderer : public FrameSystem {
   struct UiPiece {
     unsigned texture = 0;
     bool blended = true;
+    bool nearest = false;         // shown texel for pixel: sampled at the nearest texel
     uint32_t first = 0, end = 0;  // into uiVertices_
     float box[4];                 // x and y, least then most
     int32_t next = -1;            // the next piece of its run
@@ -170,6 +173,7 @@ class Renderer : public FrameSystem {
   struct UiRun {
     unsigned texture = 0;
     bool blended = true;
+    bool nearest = false;
     float box[4];
     int32_t firstPiece = 0, lastPiece = 0;
   };
@@ -177,6 +181,7 @@ class Renderer : public FrameSystem {
   std::vector<UiPiece> uiPieces_;
   std::vector<UiRun> uiRuns_;
   UiPiece uiPiece_;  // the one being emitted
+  float uiPixelScale_[2] = {1.f, 1.f};  // target pixels per screen-layer unit
   unsigned instanceBuffer_ = 0;
   unsigned instanceGeneration_ = 0;
 };

@@ -277,6 +277,56 @@ TEST_F(RenderScreenshotTest, UiQuadsShareDrawsOnlyWhereNothingBetweenOverlapsThe
   EXPECT_FALSE(halfRed.Opaque());
 }
 
+// A picture shown texel for pixel is sampled at the nearest texel: each pixel must be its texel
+// exactly, and a picture shown any other way must still be filtered as before.
+TEST_F(RenderScreenshotTest, APictureShownTexelForPixelIsCopiedAndAnyOtherStaysFiltered) {
+  Image columns(8, 8, Color::White());
+  for (int y = 0; y < 8; ++y)
+    for (int x = 1; x < 8; x += 2) {
+      uint8_t* p = columns.At(x, y);
+      p[0] = p[1] = p[2] = 0;
+    }
+  Picture picture(columns);
+  struct Case {
+    const char* what;
+    UiBounds rect;
+    bool copied;  // every pixel black or white; else the columns blend into greys
+  };
+  const Case cases[] = {
+      {"texel for pixel", {20, 20, 28, 28}, true},
+      {"half a pixel aside", {40.5f, 20, 48.5f, 28}, false},
+      {"twice as large", {60, 20, 76, 36}, false},
+  };
+  UiDrawList ui;
+  ui.SetScreenSize(kWidth, kHeight);
+  ui.BeginScreenLayer(0);
+  for (const Case& c : cases) {
+    UiQuad q;
+    q.rect = c.rect;
+    q.sprite = &picture;
+    ui.AddQuad(q);
+  }
+  camera->Owner().SetActive(false);
+  Image shot;
+  Renderer::Stats stats;
+  ASSERT_NO_FATAL_FAILURE(RenderWithUi(ui, shot, stats));
+  for (const Case& c : cases) {
+    int greys = 0;
+    for (int y = static_cast<int>(c.rect.yMin) + 1; y < static_cast<int>(c.rect.yMax) - 1; ++y)
+      for (int x = static_cast<int>(c.rect.xMin) + 1; x < static_cast<int>(c.rect.xMax) - 1; ++x) {
+        const uint8_t v = shot.At(x, kHeight - 1 - y)[0];
+        if (v != 0 && v != 255) ++greys;
+        if (c.copied) {
+          const int texel = x - static_cast<int>(c.rect.xMin);
+          EXPECT_EQ(v, texel % 2 ? 0 : 255) << c.what << " at " << x << ", " << y;
+        }
+      }
+    if (!c.copied) {
+      EXPECT_GT(greys, 0) << c.what;
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
