@@ -19,6 +19,7 @@
 #include "engine/anim/ParticleBurst.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/UiDrawList.h"
@@ -190,6 +191,10 @@ struct Frustum {
 };
 
 unsigned TextureName(Texture* t) { return t ? t->GpuName() : 0; }
+
+// What UI pieces drawn from the sprite atlas hold for their texture until their draw: the atlas
+// takes a new GL name whenever a picture is added, and every one of a frame is added first.
+constexpr unsigned kAtlasTexture = ~0u;
 
 // Whether `rect` (target pixels: x, y least then most) shows the part `uv` (0..1) of a texture
 // of that size texel for pixel, each pixel's centre on a texel's centre: then the nearest texel
@@ -805,7 +810,7 @@ void Renderer::DrawUiLayers(const UiDrawList& list, size_t firstLayer, size_t en
       else
         glDisable(GL_BLEND);
     }
-    batch_.SetTexture(run.texture);
+    batch_.SetTexture(run.texture == kAtlasTexture ? uiAtlas_->AtlasTexture().GpuName() : run.texture);
     batch_.SetNearest(run.nearest);
     for (int32_t p = run.firstPiece; p >= 0; p = uiPieces_[p].next)
       batch_.AddTriangles(uiVertices_.data() + uiPieces_[p].first, uiPieces_[p].end - uiPieces_[p].first);
@@ -845,18 +850,28 @@ void Renderer::GatherUiPiece() {
 void Renderer::EmitQuad(const UiQuad& q, const UiDrawLayer& layer) {
   if (q.rect.IsEmpty() || q.color.a <= 0.f) return;
   Texture* texture = q.sprite ? q.sprite->texture : nullptr;
-  uiPiece_.texture = TextureName(texture);
-  // At full alpha an opaque picture (or plain colour) paints what blending would.
-  uiPiece_.blended = !(q.color.a >= 1.f) || (texture && !texture->Opaque());
   Vector2 uvMin = q.uv.Min(), uvMax = q.uv.Max();
   if (q.sprite) {
     uvMin = q.sprite->UvAt(uvMin);
     uvMax = q.sprite->UvAt(uvMax);
   }
   const float rect[4] = {q.rect.xMin, q.rect.yMin, q.rect.xMax, q.rect.yMax};
-  const float uv[4] = {uvMin.x, uvMin.y, uvMax.x, uvMax.y};
+  float uv[4] = {uvMin.x, uvMin.y, uvMax.x, uvMax.y};
   const float clip[4] = {q.clip.xMin, q.clip.yMin, q.clip.xMax, q.clip.yMax};
-  uiPiece_.nearest = texture && ShownTexelForPixel(rect, uv, texture->Width(), texture->Height(), layer);
+  float scale[2], offset[2];
+  if (!texture) {
+    uiPiece_.texture = 0;
+    uiPiece_.nearest = false;
+  } else if (UiAtlas().Place(*texture, scale, offset)) {
+    uiPiece_.texture = kAtlasTexture;
+    uiPiece_.nearest = false;  // small pictures: one sampling for all keeps them in one draw
+    for (int i = 0; i < 4; ++i) uv[i] = uv[i] * scale[i % 2] + offset[i % 2];
+  } else {
+    uiPiece_.texture = TextureName(texture);
+    uiPiece_.nearest = ShownTexelForPixel(rect, uv, texture->Width(), texture->Height(), layer);
+  }
+  // At full alpha an opaque picture (or plain colour) paints what blending would.
+  uiPiece_.blended = !(q.color.a >= 1.f) || (texture && !texture->Opaque());
   const float amount = std::isfinite(q.fillAmount) ? Mathf::Clamp01(q.fillAmount) : 1.f;
   if (q.fill != UiFillMethod::Radial360 || amount >= 1.f) {
     const float xy[8] = {rect[0], rect[1], rect[2], rect[1], rect[2], rect[3], rect[0], rect[3]};
@@ -909,6 +924,11 @@ bool Renderer::ShownTexelForPixel(const float* rect, const float* uv, int width,
   const float pixels[4] = {rect[0] * uiPixelScale_[0], rect[1] * uiPixelScale_[1], rect[2] * uiPixelScale_[0],
                            rect[3] * uiPixelScale_[1]};
   return TexelForPixel(pixels, uv, width, height);
+}
+
+SpriteAtlas& Renderer::UiAtlas() {
+  if (!uiAtlas_) uiAtlas_ = std::make_unique<SpriteAtlas>();
+  return *uiAtlas_;
 }
 
 void Renderer::EmitText(const UiTextRun& run, const UiDrawList& list, const UiDrawLayer& layer) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -22,6 +23,7 @@ class Scene;
 class SpriteRenderer;
 class UiDrawList;
 struct UiQuad;
+class SpriteAtlas;
 struct UiTextRun;
 struct UiDrawLayer;
 
@@ -121,6 +123,7 @@ class Renderer : public FrameSystem {
   void GatherUiPiece();
   void EmitQuad(const UiQuad& quad, const UiDrawLayer& layer);
   void EmitText(const UiTextRun& run, const UiDrawList& list, const UiDrawLayer& layer);
+  SpriteAtlas& UiAtlas();
   // Whether a screen layer's `rect` shows `uv` of a texture of that size texel for pixel on the target.
   bool ShownTexelForPixel(const float* rect, const float* uv, int width, int height, const UiDrawLayer& layer) const;
   // A convex polygon in layer units, clipped when asked, textured by mapping `rect` onto `uv`.
@@ -182,6 +185,7 @@ class Renderer : public FrameSystem {
   std::vector<UiRun> uiRuns_;
   UiPiece uiPiece_;  // the one being emitted
   float uiPixelScale_[2] = {1.f, 1.f};  // target pixels per screen-layer unit
+  std::unique_ptr<SpriteAtlas> uiAtlas_;  // made when the UI first shows a small picture
   unsigned instanceBuffer_ = 0;
   unsigned instanceGeneration_ = 0;
 };

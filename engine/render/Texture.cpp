@@ -147,6 +147,11 @@ void Texture::EnsurePixels() const {
   }
 }
 
+uint64_t Texture::NextSerial() {
+  static std::atomic<uint64_t> next{1};
+  return next++;
+}
+
 bool Texture::FileToDecode() const { return !sourceFile_.empty() && pixels_.empty() && !decodeFailed_; }
 
 void Texture::NoteOpacity() const {

@@ -59,6 +59,15 @@ class Texture : public virtual Asset {
   // while nothing else touches this texture. A failure leaves it to the upload to report.
   void DecodeAhead() const;
   void MarkChanged() { ++version_; }
+  // Counts the changes: a copy of the pixels made at one version is stale at another.
+  uint32_t Version() const { return version_; }
+  // Unique to this texture within the run (an address may be reused by a later one).
+  uint64_t Serial() const { return serial_; }
+  // The pixels to change in place (made or decoded first); MarkChanged afterwards.
+  std::vector<uint8_t>& EditPixels() {
+    EnsurePixels();
+    return pixels_;
+  }
   // Whether every texel is fully opaque, so that drawing it at full alpha needs no blending:
   // decided from the pixels whenever they are decoded, made or set (false until then, and for
   // coverage textures).
@@ -80,6 +89,7 @@ class Texture : public virtual Asset {
   // Whether the pixels are still to be decoded from the source file (once, unless it failed).
   bool FileToDecode() const;
   void NoteOpacity() const;
+  static uint64_t NextSerial();
   void ReleasePixels() const;
   int width_ = 0;
   int height_ = 0;
@@ -90,6 +100,7 @@ class Texture : public virtual Asset {
   mutable bool decodeFailed_ = false;
   mutable bool opaque_ = false;
   uint32_t version_ = 1;
+  uint64_t serial_ = NextSerial();
   unsigned gpuName_ = 0;
   uint32_t gpuVersion_ = 0;
   uint32_t gpuGeneration_ = 0;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/anim/ParticleBurst.h"
@@ -275,6 +277,49 @@ TEST_F(RenderScreenshotTest, UiQuadsShareDrawsOnlyWhereNothingBetweenOverlapsThe
   EXPECT_EQ(at(30, 120).a, 1.f);  // the screen stays opaque
   EXPECT_TRUE(blue.Opaque());
   EXPECT_FALSE(halfRed.Opaque());
+}
+
+// Small pictures are drawn from one shared texture: quads of different pictures share a draw,
+// each shows only its own texels even at its filtered edges, and a picture changed after it was
+// first drawn shows its new pixels.
+TEST_F(RenderScreenshotTest, SmallPicturesShareOneDrawShowingOnlyTheirOwnTexels) {
+  Picture red(Image(2, 2, Color(1.f, 0.f, 0.f)));
+  Picture blue(Image(3, 2, Color(0.f, 0.f, 1.f)));
+  UiDrawList ui;
+  ui.SetScreenSize(kWidth, kHeight);
+  ui.BeginScreenLayer(0);
+  const UiBounds redRect{10.3f, 10.6f, 50.3f, 50.6f}, blueRect{60, 10, 100, 70};  // magnified, off the pixel grid
+  for (auto [rect, picture] : {std::pair{redRect, &red}, std::pair{blueRect, &blue}}) {
+    UiQuad q;
+    q.rect = rect;
+    q.sprite = picture;
+    ui.AddQuad(q);
+  }
+  camera->Owner().SetActive(false);
+  RenderTarget target;
+  ASSERT_TRUE(target.Resize(kWidth, kHeight));
+  Renderer renderer(scene);
+  renderer.SetTarget(target.Framebuffer(), kWidth, kHeight);
+  renderer.SetUiSource([&ui] { return &ui; });
+  auto expectFilled = [&](const UiBounds& rect, Color want, const char* what) {
+    Image shot;
+    ASSERT_TRUE(target.Read(shot));
+    int wrong = 0;
+    for (int y = static_cast<int>(std::ceil(rect.yMin)); y < static_cast<int>(rect.yMax); ++y)
+      for (int x = static_cast<int>(std::ceil(rect.xMin)); x < static_cast<int>(rect.xMax); ++x) {
+        const Color c = shot.ColorAt(x, kHeight - 1 - y);
+        if (std::fabs(c.r - want.r) > 0.01f || std::fabs(c.g - want.g) > 0.01f || std::fabs(c.b - want.b) > 0.01f) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0) << what;
+  };
+  renderer.Render();
+  EXPECT_EQ(renderer.LastStats().drawCalls, 1);
+  expectFilled(redRect, Color(1.f, 0.f, 0.f), "red, to its edges");
+  expectFilled(blueRect, Color(0.f, 0.f, 1.f), "blue, to its edges");
+
+  red.SetImage(Image(2, 2, Color(0.f, 1.f, 0.f)));
+  renderer.Render();
+  expectFilled(redRect, Color(0.f, 1.f, 0.f), "red turned green");
 }
 
 // A picture shown texel for pixel is sampled at the nearest texel: each pixel must be its texel
