@@ -67,6 +67,7 @@ void SpriteAtlas::Copy(const Texture& texture, Slot& slot) {
     std::memcpy(to + w * 4, from + (w - 1) * 4, 4);
   }
   atlas_.MarkChanged();
+  texture.ReleaseRemakeablePixels();  // the copy here is what is drawn
 }
 
 }  // namespace engine

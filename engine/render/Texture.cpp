@@ -251,7 +251,7 @@ unsigned Texture::GpuName() {
   const GLint wrapMode = wrap == Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapMode);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapMode);
-  if (!sourceFile_.empty() || pixelSource_) ReleasePixels();  // made again should they be needed again
+  ReleaseRemakeablePixels();  // made again should they be needed again
   return gpuName_;
 }
 

@@ -63,6 +63,11 @@ class Texture : public virtual Asset {
   uint32_t Version() const { return version_; }
   // Unique to this texture within the run (an address may be reused by a later one).
   uint64_t Serial() const { return serial_; }
+  // Lets the pixels go when they can be decoded or made again (a file's, a pixel source's): for
+  // a copy that keeps what it needs, such as the sprite atlas.
+  void ReleaseRemakeablePixels() const {
+    if (!sourceFile_.empty() || pixelSource_) ReleasePixels();
+  }
   // The pixels to change in place (made or decoded first); MarkChanged afterwards.
   std::vector<uint8_t>& EditPixels() {
     EnsurePixels();
