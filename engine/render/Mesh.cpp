@@ -159,22 +159,31 @@ std::vector<uint32_t> Mesh::FlatFirstIndices(std::vector<FlatPart>& flatParts) c
     end = p.firstIndex + p.indexCount;
   }
   const size_t n = vertices.size();
-  auto flat = [&](const uint32_t* t) {
-    if (t[0] >= n || t[1] >= n || t[2] >= n) return false;
+  // 0 flat, 1 gently curved, 2 curved.
+  auto kind = [&](const uint32_t* t) {
+    if (t[0] >= n || t[1] >= n || t[2] >= n) return 2;
     const Vector3 &a = vertices[t[0]].normal, &b = vertices[t[1]].normal, &c = vertices[t[2]].normal;
-    return a == b && a == c;
+    if (a == b && a == c) return 0;
+    auto near = [](const Vector3& p, const Vector3& q) {
+      const float pp = Vector3::Dot(p, p), qq = Vector3::Dot(q, q);
+      const float pq = Vector3::Dot(p, q);
+      // cos >= kGentleCosine, without a square root; false for a zero normal.
+      return pq > 0.f && pq * pq >= kGentleCosine * kGentleCosine * pp * qq;
+    };
+    return near(a, b) && near(b, c) && near(a, c) ? 1 : 2;
   };
   for (const SubMesh& p : parts) {
-    uint32_t at = p.firstIndex, flatEnd = p.firstIndex;
-    for (int pass = 0; pass < 2; ++pass) {
+    uint32_t at = p.firstIndex;
+    uint32_t ends[3] = {};
+    for (int pass = 0; pass < 3; ++pass) {
       for (uint32_t i = p.firstIndex; i < p.firstIndex + p.indexCount; i += 3) {
-        if (flat(&indices[i]) != (pass == 0)) continue;
+        if (kind(&indices[i]) != pass) continue;
         std::copy(&indices[i], &indices[i] + 3, &out[at]);
         at += 3;
       }
-      if (pass == 0) flatEnd = at;
+      ends[pass] = at;
     }
-    flatParts.push_back({p, flatEnd - p.firstIndex});
+    flatParts.push_back({p, ends[0] - p.firstIndex, ends[1] - p.firstIndex});
   }
   return out;
 }
@@ -182,6 +191,12 @@ std::vector<uint32_t> Mesh::FlatFirstIndices(std::vector<FlatPart>& flatParts) c
 uint32_t Mesh::FlatIndexCount(const SubMesh& part) const {
   for (const FlatPart& f : flatParts_)
     if (f.part.firstIndex == part.firstIndex && f.part.indexCount == part.indexCount) return f.flatIndices;
+  return 0;
+}
+
+uint32_t Mesh::GentleIndexCount(const SubMesh& part) const {
+  for (const FlatPart& f : flatParts_)
+    if (f.part.firstIndex == part.firstIndex && f.part.indexCount == part.indexCount) return f.gentleIndices;
   return 0;
 }
 

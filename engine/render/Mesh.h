@@ -64,14 +64,26 @@ class Mesh : public Asset {
   // make flat triangles (one normal at all three corners, so lit alike at every point); 0 for a
   // range that is not one of the parts.
   uint32_t FlatIndexCount(const SubMesh& part) const;
+  // The same for the flat and the gently curved triangles together (see kGentleCosine), which
+  // follow the flat ones: lit at their corners, they look as lit at every point would.
+  uint32_t GentleIndexCount(const SubMesh& part) const;
+
+  // A triangle is gently curved when its corners' normals lie at most about 46 degrees apart,
+  // pairwise (the cosine of that angle). Light worked out at its corners and blended across
+  // then differs from light worked out at every point by under a tenth of the direct light (a
+  // few steps of 255 on the game's meshes), where the pixels cost twice as much; a bevel's cut
+  // is 45 degrees across.
+  static constexpr float kGentleCosine = 0.69f;
 
   struct FlatPart {
     SubMesh part;
     uint32_t flatIndices = 0;
+    uint32_t gentleIndices = 0;  // flat and gently curved
   };
   // The indices as the GL copy holds them: within each part its flat triangles first, then the
-  // others, each in their order, and in `parts` how many indices of each are flat. Parts that
-  // overlap or split a triangle keep their order and list nothing.
+  // gently curved ones, then the others, each in their order, and in `parts` how many indices of
+  // each part are flat and how many flat or gently curved. Parts that overlap or split a
+  // triangle keep their order and list nothing.
   std::vector<uint32_t> FlatFirstIndices(std::vector<FlatPart>& parts) const;
 
  private:

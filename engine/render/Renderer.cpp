@@ -160,6 +160,19 @@ void NormalMatrix(const Matrix4x4& m, float out[9], float& det) {
     for (int r = 0; r < 3; ++r) out[c * 3 + r] = cof[r][c] * s;
 }
 
+// Whether the model's 3 x 3 part is a rotation times one scale (mirrored or not), to a part in a
+// thousand: then the angles between normals are the mesh's own.
+bool KeepsAngles(const Matrix4x4& m) {
+  float dots[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = i; j < 3; ++j)
+      dots[i][j] = m.At(0, i) * m.At(0, j) + m.At(1, i) * m.At(1, j) + m.At(2, i) * m.At(2, j);
+  const float largest = std::max({dots[0][0], dots[1][1], dots[2][2]});
+  const float tolerance = largest * 1e-3f;
+  return largest > 0.f && largest - std::min({dots[0][0], dots[1][1], dots[2][2]}) <= tolerance &&
+         std::fabs(dots[0][1]) <= tolerance && std::fabs(dots[0][2]) <= tolerance && std::fabs(dots[1][2]) <= tolerance;
+}
+
 float Determinant3(const Matrix4x4& m) {
   return m.At(0, 0) * (m.At(1, 1) * m.At(2, 2) - m.At(1, 2) * m.At(2, 1)) -
          m.At(0, 1) * (m.At(1, 0) * m.At(2, 2) - m.At(1, 2) * m.At(2, 0)) +
@@ -381,6 +394,7 @@ void Renderer::Collect(const Camera& camera) {
     const Bounds world = r->mesh->GetBounds().Transformed(model);
     if (!frustum.MayContain(world)) continue;  // off screen
     const bool mirrored = Determinant3(model) < 0.f;
+    const bool conformal = KeepsAngles(model);
     const float depth = Vector3::Dot(model.MultiplyPoint3x4(r->mesh->GetBounds().Center()) - eye, forward);
     for (int i = 0; i < r->MaterialCount(); ++i) {
       Material* m = r->DrawnMaterial(i);
@@ -399,6 +413,7 @@ void Renderer::Collect(const Camera& camera) {
       item.part = r->mesh->GetSubMesh(i);
       item.subMesh = static_cast<uint8_t>(std::min(i, 255));
       item.mirrored = mirrored;
+      item.conformal = conformal;
       item.model = model;
       item.world = world;
       // A transparent material at full alpha on opaque vertices, untextured, blends to its own
@@ -441,6 +456,7 @@ void Renderer::Collect(const Camera& camera) {
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.part.firstIndex != b.part.firstIndex) return a.part.firstIndex < b.part.firstIndex;
     if (a.mirrored != b.mirrored) return b.mirrored;
+    if (a.conformal != b.conformal) return a.conformal;
     if (a.depth != b.depth) return a.depth < b.depth;
     return a.sequence < b.sequence;
   };
@@ -547,7 +563,7 @@ void Renderer::UploadInstances() {
 bool Renderer::SameRun(const Item& a, const Item& b) {
   return a.kind == Item::Kind::Mesh && b.kind == Item::Kind::Mesh && a.shader == b.shader && a.material == b.material &&
          a.mesh == b.mesh && a.part.firstIndex == b.part.firstIndex && a.part.indexCount == b.part.indexCount &&
-         a.mirrored == b.mirrored;
+         a.mirrored == b.mirrored && a.conformal == b.conformal;
 }
 
 size_t Renderer::DrawMeshes(const std::vector<Item>& items, size_t first) {
@@ -568,8 +584,12 @@ size_t Renderer::DrawMeshes(const std::vector<Item>& items, size_t first) {
   const uint32_t count = std::min(part.indexCount, total - part.firstIndex) / 3 * 3;
   if (count == 0) return run;
 
-  // Of a lit part, its flat triangles (first in the GL copy) are lit at their corners.
-  const uint32_t flat = HasCornerLitVariant(item.shader) ? std::min(item.mesh->FlatIndexCount(part), count) : 0;
+  // Of a lit part, its flat triangles (first in the GL copy) are lit at their corners, and so
+  // are the gently curved ones after them where the model keeps their normals' angles.
+  const uint32_t flat =
+      HasCornerLitVariant(item.shader)
+          ? std::min(item.conformal ? item.mesh->GentleIndexCount(part) : item.mesh->FlatIndexCount(part), count)
+          : 0;
   // A mirroring transform turns the triangles round on screen.
   const bool clockwise = !item.mirrored;
   if (clockwise != frontFaceClockwise_) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -243,40 +245,75 @@ TEST_F(MeshContent, PartsGoToTheirSubMeshWithTheirPictureCell) {
       << "a part past the last sub-mesh: " << tooMany;
 }
 
-// The GL copy draws each part's flat triangles (one normal at all three corners) apart from the
-// rest, so it holds them first: every triangle stays in its part and keeps its order among its
-// kind. Parts that overlap are left as they are and report nothing flat.
+// The GL copy draws each part's flat triangles (one normal at all three corners) and its gently
+// curved ones (lit at their corners too) apart from the rest, so it holds them in that order:
+// every triangle stays in its part and keeps its order among its kind. A bevel's cuts are gentle,
+// a sphere of four sides is not, one of 32 is. Parts that overlap are left as they are and report
+// nothing flat.
 TEST(MeshFlatTriangles, ComeFirstWithinTheirPart) {
   const Mesh* bevelled = MeshShapes::BuiltIn("mesh:bevelled-box");
   const Mesh* quad = MeshShapes::BuiltIn("mesh:quad");
-  auto mesh = MeshShapes::Combine({{bevelled, engine::Matrix4x4::Identity()},
-                                   {quad, engine::Matrix4x4::Identity(), engine::Color::White(), {}, {1, 1}, 1}});
-  auto flat = [&](const uint32_t* t) {
-    const auto &a = mesh->vertices[t[0]].normal, &b = mesh->vertices[t[1]].normal, &c = mesh->vertices[t[2]].normal;
-    return a == b && a == c;
+  const auto coarse = MeshShapes::Sphere(0.5f, 4, 2), fine = MeshShapes::Sphere(0.5f, 32, 16);
+  // A tile's body as the game scales it: stretched, its cuts lean further apart or closer.
+  const auto tile = engine::Matrix4x4::TRS({}, engine::Quaternion::Identity(), {0.9f, 0.35f, 0.9f});
+  auto mesh = MeshShapes::Combine({{bevelled, tile},
+                                   {quad, engine::Matrix4x4::Identity(), engine::Color::White(), {}, {1, 1}, 1},
+                                   {coarse.get(), engine::Matrix4x4::Identity(), engine::Color::White(), {}, {1, 1}, 2},
+                                   {fine.get(), engine::Matrix4x4::Identity(), engine::Color::White(), {}, {1, 1}, 3}});
+  struct Expected {
+    const char* name;
+    bool someFlat, allFlat, allGentle, noneGentle;
   };
+  const Expected table[] = {{"bevelled box", true, false, true, false},
+                            {"quad", true, true, true, true},
+                            {"sphere of 4", false, false, false, true},
+                            {"sphere of 32", false, false, true, false}};
   std::vector<Mesh::FlatPart> parts;
   const std::vector<uint32_t> ordered = mesh->FlatFirstIndices(parts);
   ASSERT_EQ(ordered.size(), mesh->indices.size());
-  ASSERT_EQ(parts.size(), 2u);
-  for (int i = 0; i < 2; ++i) {
-    SCOPED_TRACE(i);
+  ASSERT_EQ(parts.size(), 4u);
+  using Triangle = std::array<uint32_t, 3>;
+  auto triangles = [](const std::vector<uint32_t>& from, uint32_t first, uint32_t end) {
+    std::vector<Triangle> out;
+    for (uint32_t t = first; t + 2 < end; t += 3) out.push_back({from[t], from[t + 1], from[t + 2]});
+    return out;
+  };
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(table[i].name);
     const engine::SubMesh part = mesh->GetSubMesh(i);
-    EXPECT_EQ(parts[i].part.firstIndex, part.firstIndex);
+    const Mesh::FlatPart& p = parts[i];
+    EXPECT_EQ(p.part.firstIndex, part.firstIndex);
     EXPECT_EQ(mesh->FlatIndexCount(part), 0u) << "nothing is known before the GL copy";
-    std::vector<std::vector<uint32_t>> expected(2);  // flat, then curved, in their order
-    for (uint32_t t = part.firstIndex; t < part.firstIndex + part.indexCount; t += 3)
-      expected[flat(&mesh->indices[t]) ? 0 : 1].insert(expected[flat(&mesh->indices[t]) ? 0 : 1].end(),
-                                                        &mesh->indices[t], &mesh->indices[t] + 3);
-    EXPECT_EQ(parts[i].flatIndices, expected[0].size());
-    expected[0].insert(expected[0].end(), expected[1].begin(), expected[1].end());
-    EXPECT_EQ(std::vector<uint32_t>(ordered.begin() + part.firstIndex,
-                                    ordered.begin() + part.firstIndex + part.indexCount),
-              expected[0]);
+    EXPECT_EQ(mesh->GentleIndexCount(part), 0u);
+    ASSERT_LE(p.flatIndices, p.gentleIndices);
+    ASSERT_LE(p.gentleIndices, part.indexCount);
+    EXPECT_EQ(p.flatIndices > 0, table[i].someFlat);
+    EXPECT_EQ(p.flatIndices == part.indexCount, table[i].allFlat);
+    EXPECT_EQ(p.gentleIndices == part.indexCount, table[i].allGentle);
+    EXPECT_EQ(p.gentleIndices == p.flatIndices, table[i].noneGentle);
+    const uint32_t begin = part.firstIndex, ends[3] = {begin + p.flatIndices, begin + p.gentleIndices,
+                                                        begin + part.indexCount};
+    const std::vector<Triangle> original = triangles(mesh->indices, begin, ends[2]);
+    std::vector<Triangle> all;
+    for (int kind = 0; kind < 3; ++kind) {
+      const std::vector<Triangle> these = triangles(ordered, kind == 0 ? begin : ends[kind - 1], ends[kind]);
+      // Each kind in the part's own order: a subsequence of it.
+      auto at = original.begin();
+      for (const Triangle& t : these) {
+        at = std::find(at, original.end(), t);
+        ASSERT_NE(at, original.end()) << "kind " << kind << " out of order";
+        if (kind == 0) {
+          const auto& n = mesh->vertices[t[0]].normal;
+          EXPECT_TRUE(mesh->vertices[t[1]].normal == n && mesh->vertices[t[2]].normal == n);
+        }
+      }
+      all.insert(all.end(), these.begin(), these.end());
+    }
+    std::sort(all.begin(), all.end());
+    std::vector<Triangle> sortedOriginal = original;
+    std::sort(sortedOriginal.begin(), sortedOriginal.end());
+    EXPECT_EQ(all, sortedOriginal) << "every triangle once";
   }
-  EXPECT_GT(parts[0].flatIndices, 0u);
-  EXPECT_LT(parts[0].flatIndices, mesh->GetSubMesh(0).indexCount) << "the bevels are curved";
-  EXPECT_EQ(parts[1].flatIndices, mesh->GetSubMesh(1).indexCount) << "a quad is flat";
 
   mesh->subMeshes = {{0, 12}, {6, 12}};
   EXPECT_EQ(mesh->FlatFirstIndices(parts), mesh->indices);
