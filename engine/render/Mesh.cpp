@@ -140,10 +140,11 @@ void Mesh::ReleaseGpu() {
   }
   vao_ = vbo_ = ibo_ = 0;
   gpuVersion_ = 0;
+  gpuStretches_ = 0;
   flatParts_.clear();
 }
 
-std::vector<uint32_t> Mesh::FlatFirstIndices(std::vector<FlatPart>& flatParts) const {
+std::vector<uint32_t> Mesh::FlatFirstIndices(std::vector<FlatPart>& flatParts, const float* gram) const {
   flatParts.clear();
   std::vector<uint32_t> out = indices;
   const uint32_t total = static_cast<uint32_t>(indices.size());
@@ -164,9 +165,16 @@ std::vector<uint32_t> Mesh::FlatFirstIndices(std::vector<FlatPart>& flatParts) c
     if (t[0] >= n || t[1] >= n || t[2] >= n) return 2;
     const Vector3 &a = vertices[t[0]].normal, &b = vertices[t[1]].normal, &c = vertices[t[2]].normal;
     if (a == b && a == c) return 0;
-    auto near = [](const Vector3& p, const Vector3& q) {
-      const float pp = Vector3::Dot(p, p), qq = Vector3::Dot(q, q);
-      const float pq = Vector3::Dot(p, q);
+    // p . q after the normal matrix: p' G q.
+    auto dot = [&](const Vector3& p, const Vector3& q) {
+      if (!gram) return Vector3::Dot(p, q);
+      const float* g = gram;
+      return p.x * (g[0] * q.x + g[1] * q.y + g[2] * q.z) + p.y * (g[1] * q.x + g[3] * q.y + g[4] * q.z) +
+             p.z * (g[2] * q.x + g[4] * q.y + g[5] * q.z);
+    };
+    auto near = [&](const Vector3& p, const Vector3& q) {
+      const float pp = dot(p, p), qq = dot(q, q);
+      const float pq = dot(p, q);
       // cos >= kGentleCosine, without a square root; false for a zero normal.
       return pq > 0.f && pq * pq >= kGentleCosine * kGentleCosine * pp * qq;
     };
@@ -194,10 +202,35 @@ uint32_t Mesh::FlatIndexCount(const SubMesh& part) const {
   return 0;
 }
 
-uint32_t Mesh::GentleIndexCount(const SubMesh& part) const {
-  for (const FlatPart& f : flatParts_)
+uint32_t Mesh::GentleIndexCount(const SubMesh& part, int ordering) const {
+  // A stretch not in the GL copy (the mesh changed since it was asked for): the flat ones only.
+  if (ordering < 0 || (ordering > 0 && static_cast<size_t>(ordering) > gpuStretches_)) return FlatIndexCount(part);
+  for (const FlatPart& f : ordering > 0 ? stretches_[ordering - 1].parts : flatParts_)
     if (f.part.firstIndex == part.firstIndex && f.part.indexCount == part.indexCount) return f.gentleIndices;
   return 0;
+}
+
+uint32_t Mesh::OrderingStart(int ordering) const {
+  return ordering > 0 && static_cast<size_t>(ordering) <= gpuStretches_ ? stretches_[ordering - 1].start : 0;
+}
+
+int Mesh::StretchedOrdering(const float gram[6]) {
+  if (stretchVersion_ != version_) {
+    stretches_.clear();
+    stretchVersion_ = version_;
+  }
+  // The same stretch to a part in ten thousand (one scale in content is one stretch).
+  for (size_t i = 0; i < stretches_.size(); ++i) {
+    bool same = true;
+    for (int k = 0; k < 6 && same; ++k) same = std::fabs(stretches_[i].gram[k] - gram[k]) <= 1e-4f;
+    if (same) return static_cast<int>(i) + 1;
+  }
+  if (stretches_.size() >= kMostStretches) return -1;
+  Stretch s;
+  std::copy(gram, gram + 6, s.gram);
+  s.indices = FlatFirstIndices(s.parts, gram);
+  stretches_.push_back(std::move(s));
+  return static_cast<int>(stretches_.size());
 }
 
 bool Mesh::BindForDrawing() {
@@ -226,12 +259,21 @@ bool Mesh::BindForDrawing() {
   } else {
     glBindVertexArray(vao_);
   }
-  if (gpuVersion_ != version_) {
+  if (stretchVersion_ != version_) stretches_.clear();
+  if (gpuVersion_ != version_ || gpuStretches_ != stretches_.size()) {
+    if (gpuVersion_ != version_) {
+      glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
+                   GL_STATIC_DRAW);
+    }
     gpuVersion_ = version_;
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
-                 GL_STATIC_DRAW);
-    const std::vector<uint32_t> ordered = FlatFirstIndices(flatParts_);
+    // The own ordering, then each stretch's after it.
+    std::vector<uint32_t> ordered = FlatFirstIndices(flatParts_);
+    for (Stretch& s : stretches_) {
+      s.start = static_cast<uint32_t>(ordered.size());
+      ordered.insert(ordered.end(), s.indices.begin(), s.indices.end());
+    }
+    gpuStretches_ = stretches_.size();
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ordered.size() * sizeof(uint32_t)), ordered.data(),
                  GL_STATIC_DRAW);
   }

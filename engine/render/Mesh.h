@@ -65,8 +65,20 @@ class Mesh : public Asset {
   // range that is not one of the parts.
   uint32_t FlatIndexCount(const SubMesh& part) const;
   // The same for the flat and the gently curved triangles together (see kGentleCosine), which
-  // follow the flat ones: lit at their corners, they look as lit at every point would.
-  uint32_t GentleIndexCount(const SubMesh& part) const;
+  // follow the flat ones: lit at their corners, they look as lit at every point would. With an
+  // ordering from StretchedOrdering, of that ordering's copy, which starts at OrderingStart;
+  // with -1, only the flat ones.
+  uint32_t GentleIndexCount(const SubMesh& part, int ordering = 0) const;
+  uint32_t OrderingStart(int ordering) const;
+
+  // A model that stretches the mesh along some axis bends its normals: which triangles are gently
+  // curved then depends on the stretch (a flattened box's top is nearly flat, its rounded sides
+  // sharper). Renderer only: the ordering (1 or more) of the GL copy for normals seen through
+  // the normal matrix whose Gram matrix (its columns' dot products, xx xy xz yy yz zz, scaled so
+  // that the largest is 1) is `gram`, made on first ask and kept; -1 once there are
+  // kMostStretches (a model whose stretch keeps changing): only its flat triangles are known.
+  int StretchedOrdering(const float gram[6]);
+  static constexpr int kMostStretches = 8;
 
   // A triangle is gently curved when its corners' normals lie at most about 46 degrees apart,
   // pairwise (the cosine of that angle). Light worked out at its corners and blended across
@@ -84,7 +96,8 @@ class Mesh : public Asset {
   // gently curved ones, then the others, each in their order, and in `parts` how many indices of
   // each part are flat and how many flat or gently curved. Parts that overlap or split a
   // triangle keep their order and list nothing.
-  std::vector<uint32_t> FlatFirstIndices(std::vector<FlatPart>& parts) const;
+  // With `gram` (as above), whether a triangle is gently curved is judged through it.
+  std::vector<uint32_t> FlatFirstIndices(std::vector<FlatPart>& parts, const float* gram = nullptr) const;
 
  private:
   void ReleaseGpu();
@@ -97,6 +110,15 @@ class Mesh : public Asset {
   uint32_t gpuVersion_ = 0;
   uint32_t gpuGeneration_ = 0;
   std::vector<FlatPart> flatParts_;  // of the GL copy
+  struct Stretch {
+    float gram[6];
+    std::vector<uint32_t> indices;
+    std::vector<FlatPart> parts;
+    uint32_t start = 0;  // in the GL copy
+  };
+  std::vector<Stretch> stretches_;  // for the mesh's version stretchVersion_
+  uint32_t stretchVersion_ = 0;
+  size_t gpuStretches_ = 0;  // how many of them the GL copy holds
 };
 
 }  // namespace engine

@@ -173,6 +173,25 @@ bool KeepsAngles(const Matrix4x4& m) {
          std::fabs(dots[0][1]) <= tolerance && std::fabs(dots[0][2]) <= tolerance && std::fabs(dots[1][2]) <= tolerance;
 }
 
+// The Gram matrix of the model's normal matrix (xx xy xz yy yz zz), its largest entry 1: what
+// the angles between normals seen through the model depend on.
+struct Stretch {
+  float g[6];
+};
+Stretch StretchOf(const Matrix4x4& m) {
+  float n[9];
+  float det = 1.f;
+  NormalMatrix(m, n, det);
+  Stretch s;
+  int k = 0;
+  for (int i = 0; i < 3; ++i)
+    for (int j = i; j < 3; ++j) s.g[k++] = n[i * 3] * n[j * 3] + n[i * 3 + 1] * n[j * 3 + 1] + n[i * 3 + 2] * n[j * 3 + 2];
+  const float largest = std::max({s.g[0], s.g[3], s.g[5]});
+  if (largest > 0.f)
+    for (float& v : s.g) v /= largest;
+  return s;
+}
+
 float Determinant3(const Matrix4x4& m) {
   return m.At(0, 0) * (m.At(1, 1) * m.At(2, 2) - m.At(1, 2) * m.At(2, 1)) -
          m.At(0, 1) * (m.At(1, 0) * m.At(2, 2) - m.At(1, 2) * m.At(2, 0)) +
@@ -394,7 +413,7 @@ void Renderer::Collect(const Camera& camera) {
     const Bounds world = r->mesh->GetBounds().Transformed(model);
     if (!frustum.MayContain(world)) continue;  // off screen
     const bool mirrored = Determinant3(model) < 0.f;
-    const bool conformal = KeepsAngles(model);
+    const int8_t ordering = static_cast<int8_t>(KeepsAngles(model) ? 0 : r->mesh->StretchedOrdering(StretchOf(model).g));
     const float depth = Vector3::Dot(model.MultiplyPoint3x4(r->mesh->GetBounds().Center()) - eye, forward);
     for (int i = 0; i < r->MaterialCount(); ++i) {
       Material* m = r->DrawnMaterial(i);
@@ -413,7 +432,7 @@ void Renderer::Collect(const Camera& camera) {
       item.part = r->mesh->GetSubMesh(i);
       item.subMesh = static_cast<uint8_t>(std::min(i, 255));
       item.mirrored = mirrored;
-      item.conformal = conformal;
+      item.ordering = ordering;
       item.model = model;
       item.world = world;
       // A transparent material at full alpha on opaque vertices, untextured, blends to its own
@@ -456,7 +475,7 @@ void Renderer::Collect(const Camera& camera) {
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.part.firstIndex != b.part.firstIndex) return a.part.firstIndex < b.part.firstIndex;
     if (a.mirrored != b.mirrored) return b.mirrored;
-    if (a.conformal != b.conformal) return a.conformal;
+    if (a.ordering != b.ordering) return a.ordering < b.ordering;
     if (a.depth != b.depth) return a.depth < b.depth;
     return a.sequence < b.sequence;
   };
@@ -563,7 +582,7 @@ void Renderer::UploadInstances() {
 bool Renderer::SameRun(const Item& a, const Item& b) {
   return a.kind == Item::Kind::Mesh && b.kind == Item::Kind::Mesh && a.shader == b.shader && a.material == b.material &&
          a.mesh == b.mesh && a.part.firstIndex == b.part.firstIndex && a.part.indexCount == b.part.indexCount &&
-         a.mirrored == b.mirrored && a.conformal == b.conformal;
+         a.mirrored == b.mirrored && a.ordering == b.ordering;
 }
 
 size_t Renderer::DrawMeshes(const std::vector<Item>& items, size_t first) {
@@ -584,12 +603,11 @@ size_t Renderer::DrawMeshes(const std::vector<Item>& items, size_t first) {
   const uint32_t count = std::min(part.indexCount, total - part.firstIndex) / 3 * 3;
   if (count == 0) return run;
 
-  // Of a lit part, its flat triangles (first in the GL copy) are lit at their corners, and so
-  // are the gently curved ones after them where the model keeps their normals' angles.
+  // Of a lit part, its flat and gently curved triangles (first in the GL copy, in the ordering
+  // for the model's stretch) are lit at their corners.
   const uint32_t flat =
-      HasCornerLitVariant(item.shader)
-          ? std::min(item.conformal ? item.mesh->GentleIndexCount(part) : item.mesh->FlatIndexCount(part), count)
-          : 0;
+      HasCornerLitVariant(item.shader) ? std::min(item.mesh->GentleIndexCount(part, item.ordering), count) : 0;
+  const uint32_t start = part.firstIndex + item.mesh->OrderingStart(item.ordering);
   // A mirroring transform turns the triangles round on screen.
   const bool clockwise = !item.mirrored;
   if (clockwise != frontFaceClockwise_) {
@@ -637,8 +655,8 @@ size_t Renderer::DrawMeshes(const std::vector<Item>& items, size_t first) {
                             static_cast<GLsizei>(run));
     ++stats_.drawCalls;
   };
-  draw(item.shader + kLitAtCorners, part.firstIndex, flat);
-  draw(item.shader, part.firstIndex + flat, count - flat);
+  draw(item.shader + kLitAtCorners, start, flat);
+  draw(item.shader, start + flat, count - flat);
   stats_.meshes += static_cast<int>(run);
   stats_.triangles += static_cast<int>(count / 3 * run);
   return run;

@@ -87,7 +87,9 @@ class Renderer : public FrameSystem {
     SubMesh part;
     uint8_t subMesh = 0;    // of its mesh (its material's index)
     bool mirrored = false;  // the model matrix turns the world inside out
-    bool conformal = true;  // the model matrix keeps angles (no stretch along one axis)
+    // Of its mesh's GL copy (Mesh::GentleIndexCount): 0 where the model keeps angles, else its
+    // stretch's, or -1.
+    int8_t ordering = 0;
     bool blended = true;    // transparent meshes: whether blending changes what it draws
     uint32_t instance = 0;  // meshes: into the frame's instance data
     Matrix4x4 model;
@@ -95,7 +97,7 @@ class Renderer : public FrameSystem {
   };
 
   // Whether two items may be drawn in one instanced draw (shader, material, mesh part, handedness,
-  // whether angles are kept).
+  // ordering).
   static bool SameRun(const Item& a, const Item& b);
   // The shared program of that index (Material::ShaderKind * 2 + textured, or the batch's), built
   // on first use; null after a failure, which is logged once.

@@ -320,6 +320,41 @@ TEST(MeshFlatTriangles, ComeFirstWithinTheirPart) {
   EXPECT_TRUE(parts.empty());
 }
 
+// A stretched model bends its normals: a flattened rounded box's top is nearly flat, its rounded
+// sides sharp. Which triangles are gentle is then judged through the stretch, one ordering for
+// each stretch asked for, up to a bound, forgotten when the mesh changes.
+TEST(MeshFlatTriangles, GentleOnesAreJudgedThroughTheModelsStretch) {
+  Mesh box(*MeshShapes::BuiltIn("mesh:rounded-box"));
+  std::vector<Mesh::FlatPart> own, flattened;
+  box.FlatFirstIndices(own);
+  ASSERT_EQ(own.size(), 1u);
+  EXPECT_EQ(own[0].gentleIndices, own[0].part.indexCount) << "steps of under 46 degrees";
+  // The normal matrix of a scale (8, 0.4, 8) is diag(1/8, 2.5, 1/8) up to a factor; its Gram
+  // matrix, the largest entry 1.
+  const float gram[6] = {1.f / 400.f, 0.f, 0.f, 1.f, 0.f, 1.f / 400.f};
+  const std::vector<uint32_t> ordered = box.FlatFirstIndices(flattened, gram);
+  ASSERT_EQ(flattened.size(), 1u);
+  EXPECT_EQ(flattened[0].flatIndices, own[0].flatIndices);
+  EXPECT_GT(flattened[0].gentleIndices, flattened[0].flatIndices) << "the top's rounded rim is nearly flat";
+  EXPECT_LT(flattened[0].gentleIndices, own[0].gentleIndices) << "the sides bend sharply";
+  for (uint32_t t = 0; t < flattened[0].gentleIndices; t += 3) {
+    const Vector3 stretched[3] = {
+        Vector3::Scale(box.vertices[ordered[t]].normal, {0.05f, 1.f, 0.05f}).Normalized(),
+        Vector3::Scale(box.vertices[ordered[t + 1]].normal, {0.05f, 1.f, 0.05f}).Normalized(),
+        Vector3::Scale(box.vertices[ordered[t + 2]].normal, {0.05f, 1.f, 0.05f}).Normalized()};
+    for (int k = 0; k < 3; ++k)
+      EXPECT_GE(Vector3::Dot(stretched[k], stretched[(k + 1) % 3]), Mesh::kGentleCosine - 1e-4f) << "triangle " << t;
+  }
+
+  EXPECT_EQ(box.StretchedOrdering(gram), 1);
+  EXPECT_EQ(box.StretchedOrdering(gram), 1) << "the same stretch, the same ordering";
+  float other[6] = {1.f, 0.f, 0.f, 0.5f, 0.f, 1.f};
+  for (int i = 2; i <= Mesh::kMostStretches; ++i, other[3] *= 0.5f) EXPECT_EQ(box.StretchedOrdering(other), i);
+  EXPECT_EQ(box.StretchedOrdering(other), -1) << "a stretch that keeps changing is bounded";
+  box.MarkChanged();
+  EXPECT_EQ(box.StretchedOrdering(other), 1) << "a changed mesh starts over";
+}
+
 // What the renderer may paint with the clear instead: only triangles that fill the rectangle,
 // not ones whose areas merely add up to it.
 TEST(MeshFilledRectangle, OnlyTrianglesThatCoverItAllFacingOneWay) {
