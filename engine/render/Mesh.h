@@ -82,9 +82,10 @@ class Mesh : public Asset {
 
   // A triangle is gently curved when its corners' normals lie at most about 46 degrees apart,
   // pairwise (the cosine of that angle). Light worked out at its corners and blended across
-  // then differs from light worked out at every point by under a tenth of the direct light (a
-  // few steps of 255 on the game's meshes), where the pixels cost twice as much; a bevel's cut
-  // is 45 degrees across.
+  // then differs from light worked out at every point by under a tenth of the direct light
+  // where the light reaches all three corners (at most 16 steps of 255 on the game's meshes,
+  // along the edge of the shade), and those pixels cost half as much; a bevel's cut is 45
+  // degrees across.
   static constexpr float kGentleCosine = 0.69f;
 
   struct FlatPart {
