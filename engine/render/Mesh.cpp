@@ -219,6 +219,12 @@ int Mesh::StretchedOrdering(const float gram[6]) {
     stretches_.clear();
     stretchVersion_ = version_;
   }
+  // A stretch keeps flat triangles flat: a mesh of flat triangles only (a box, which the water
+  // stretches as it fills) needs no ordering of its own per stretch.
+  if (gpuVersion_ == version_ &&
+      std::all_of(flatParts_.begin(), flatParts_.end(),
+                  [](const FlatPart& f) { return f.flatIndices == f.part.indexCount; }))
+    return 0;
   // The same stretch to a part in ten thousand (one scale in content is one stretch).
   for (size_t i = 0; i < stretches_.size(); ++i) {
     bool same = true;

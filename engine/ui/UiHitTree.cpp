@@ -248,7 +248,6 @@ UiGraphic* UiHitTree::Hits(Transform& root, const UiSpace& rootSpace, const UiBo
   }
   if (LookOver(rootSpace, rootRect)) GatherBounds();
   UiGraphic* top = nullptr;
-  clips_.resize(nodes_.size());
   uint32_t i = 0;
   while (i < nodes_.size()) {
     const Node& n = nodes_[i];
@@ -258,8 +257,6 @@ UiGraphic* UiHitTree::Hits(Transform& root, const UiSpace& rootSpace, const UiBo
       i = n.end;
       continue;
     }
-    Clip& at = clips_[i];
-    at = i == 0 ? Clip{} : clips_[n.parent];
     if (n.hasBox && n.box.Contains(p))
       for (uint32_t k = n.graphicsBegin; k < n.graphicsEnd; ++k) {
         UiGraphic* g = graphics_[k];
@@ -267,13 +264,10 @@ UiGraphic* UiHitTree::Hits(Transform& root, const UiSpace& rootSpace, const UiBo
         top = g;
         if (all) all->push_back(g);
       }
-    if (n.mask && n.mask->IsActiveAndEnabled()) {
-      const UiBounds b = n.space.Apply(n.area);
-      at.clip = at.clipped ? at.clip.Intersect(b) : b;
-      at.clipped = true;
-    }
-    // Under a mask the point lies outside of, nothing can be hit.
-    i = at.clipped && !at.clip.Contains(p) ? n.end : i + 1;
+    // Under a mask the point lies outside of, nothing can be hit (the masks above it take the
+    // point in, or the walk would not have come here).
+    const bool masked = n.mask && n.mask->IsActiveAndEnabled() && !n.space.Apply(n.area).Contains(p);
+    i = masked ? n.end : i + 1;
   }
   return top;
 }

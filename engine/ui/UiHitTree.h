@@ -59,11 +59,6 @@ class UiHitTree {
     UiBounds box{};     // the graphics' area in layer units, when it has graphics and area
     UiBounds bounds{};  // every box in the branch, when it has any
   };
-  // What a node hands its children during a test.
-  struct Clip {
-    bool clipped = false;
-    UiBounds clip;
-  };
   struct Seen {
     const Component* component;
     const ClassInfo* info;
@@ -90,7 +85,6 @@ class UiHitTree {
   std::vector<Node> fresh_;
   std::vector<Seen> components_;
   std::vector<UiGraphic*> graphics_;
-  std::vector<Clip> clips_;
   uint64_t pass_ = 1;  // counts look-overs, from above any node's `seen`
   UiSpace rootSpace_;
   UiBounds rootRect_;

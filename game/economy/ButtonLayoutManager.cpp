@@ -22,8 +22,7 @@ void ButtonLayoutManager::OnCreated() {
   const engine::Transform* parent = GetTransform().Parent();
   parentRect = parent ? parent->Owner().GetComponent<engine::UiRect>() : nullptr;
   if (engine::UiRect* rect = containerRect.Get()) {
-    rect->SetAnchorMin(engine::Vector2(0.f, 0.5f));
-    rect->SetAnchorMax(engine::Vector2(0.f, 0.5f));
+    rect->SetAnchors(engine::Vector2(0.f, 0.5f));
     rect->SetPivot(engine::Vector2(0.f, 0.5f));
   }
 }

@@ -101,8 +101,7 @@ void TutorialManager::ShowTutorial(std::string id) {
 }
 
 void TutorialManager::SetAnchordPosition(engine::UiRect& rect, const engine::Vector2& position) {
-  rect.SetAnchorMin(engine::Vector2(0.5f, 0.5f));
-  rect.SetAnchorMax(engine::Vector2(0.5f, 0.5f));
+  rect.SetAnchors(engine::Vector2(0.5f, 0.5f));
   rect.SetAnchoredPosition(position);
 }
 
