@@ -51,12 +51,12 @@ Matrix4x4 Matrix4x4::Orthographic(float l, float rt, float b, float t, float n, 
 
 Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
   Matrix4x4 r;
-  for (int c = 0; c < 4; ++c)
-    for (int rw = 0; rw < 4; ++rw) {
-      float s = 0;
-      for (int k = 0; k < 4; ++k) s += At(rw, k) * o.At(k, c);
-      r.At(rw, c) = s;
-    }
+  for (int c = 0; c < 4; ++c) {
+    const float in[4] = {o.At(0, c), o.At(1, c), o.At(2, c), o.At(3, c)};
+    float out[4];
+    TimesColumn(in, out);
+    for (int rw = 0; rw < 4; ++rw) r.At(rw, c) = out[rw];
+  }
   return r;
 }
 

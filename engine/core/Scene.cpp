@@ -228,11 +228,7 @@ void Scene::RemoveObjectTree(SceneObject& root, Gone& gone) {
   if (live_) {
     for (SceneObject* o : tree)
       for (size_t i = 0; i < o->components_.size(); ++i) {
-        Component& c = *o->components_[i];
-        if (c.activeState_) {
-          SetActiveState(c, false);
-          Guarded(&c, "OnDeactivated", [&] { c.OnDeactivated(); });
-        }
+        SetComponentActive(*o->components_[i], false);
       }
     for (SceneObject* o : tree)
       for (size_t i = 0; i < o->components_.size(); ++i) {
@@ -282,10 +278,7 @@ void Scene::FlushDestroyed() {
     comps.swap(destroyComponents_);
     for (Component* c : comps) {
       if (c->owner_->destroyPending_) continue;  // goes with its object
-      if (c->activeState_) {
-        SetActiveState(*c, false);
-        Guarded(c, "OnDeactivated", [&] { c->OnDeactivated(); });
-      }
+      SetComponentActive(*c, false);
       if (c->created_) Guarded(c, "OnRemoved", [&] { c->OnRemoved(); });
       routines_.StopAll(c);
       calls_.Cancel(c);

@@ -193,15 +193,7 @@ void Transform::CheckedLocalToWorld() const {
     // column, summed in the product's own order, so that it comes out the same bit for bit.
     const float local[4] = {position_.x, position_.y, position_.z, 1.f};
     float column[4] = {local[0], local[1], local[2], 1.f};
-    if (parent_) {
-      // Summed into locals first: the parent's matrix is read without the stores in between.
-      const Matrix4x4& p = parent_->world_.matrix;
-      for (int row = 0; row < 4; ++row) {
-        float sum = 0;
-        for (int k = 0; k < 4; ++k) sum += p.At(row, k) * local[k];
-        column[row] = sum;
-      }
-    }
+    if (parent_) parent_->world_.matrix.TimesColumn(local, column);
     for (int row = 0; row < 4; ++row) m.At(row, 3) = column[row];
   } else {
     const Matrix4x4 local = Matrix4x4::TRS(position_, rotation_, scale_);

@@ -54,15 +54,15 @@ const ColliderShape& Collider::BuildWorldShape() {
   const Transform& t = Owner().transform;
   const uint64_t stamp = t.WorldStamp();
   const Vector3 size = SizeKey();
-  if (stamp != shapeStamp_ || !Mathf::SameBits(center, shapeCenter_) || !Mathf::SameBits(size, shapeSize_)) {
+  const bool sameLocal = Mathf::SameBits(center, shapeCenter_) && Mathf::SameBits(size, shapeSize_);
+  if (stamp != shapeStamp_ || !sameLocal) {
     const bool built = shapeBuild_ != 0;
     priorMin_ = built ? shape_.min : Vector3::Zero();
     priorMax_ = built ? shape_.max : Vector3::Zero();
     // A collider that only moved keeps its axes and extents (the most common change: a tile
     // shifting down its column, a coin flying flat).
     const uint64_t basis = t.BasisStamp();
-    const bool moved = built && basis == shapeBasis_ && Mathf::SameBits(center, shapeCenter_) &&
-                       Mathf::SameBits(size, shapeSize_) && shape_.Move(t.LocalToWorld(), center);
+    const bool moved = built && sameLocal && basis == shapeBasis_ && shape_.Move(t.LocalToWorld(), center);
     if (!moved) shape_ = BuildShape(t.LocalToWorld());
     shapeBasis_ = basis;
     if (!built) priorMin_ = shape_.min, priorMax_ = shape_.max;

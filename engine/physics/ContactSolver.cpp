@@ -27,11 +27,8 @@ void ContactSolver::BallsOf(const ColliderShape& shape, const ColliderShape& oth
         out.push_back({middle, shape.radius});
       break;
     }
-    case ColliderShape::Kind::Box: {
-      const Vector3* corners = shape.Corners();
-      for (int i = 0; i < 8; ++i) out.push_back({corners[i], 0.f});
+    case ColliderShape::Kind::Box:  // read in place by AddContacts
       break;
-    }
   }
 }
 

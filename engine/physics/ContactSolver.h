@@ -60,6 +60,7 @@ class ContactSolver {
     float pushed = 0.f;            // impulse along the normal so far
     float rubbed[2] = {0.f, 0.f};  // friction impulse so far, along `across`
   };
+  // Spheres and capsules (a box's corners are read where they are kept).
   static void BallsOf(const ColliderShape& shape, const ColliderShape& other, std::vector<Ball>& out);
   void Add(const Vector3& point, const Vector3& normal, float depth, Surface surface);
 

@@ -60,7 +60,7 @@ void PhysicsWorld::Add(Collider& c) {
 void PhysicsWorld::Remove(Collider& c) {
   c.world_ = nullptr;
   colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
-  on_.erase(std::remove(on_.begin(), on_.end(), &c), on_.end());
+  SwitchedOff(c);
   DropIfEmpty();
 }
 
