@@ -131,7 +131,7 @@ void GuardTheEnd() {
   for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
     struct sigaction action {};
     action.sa_sigaction = OnFatalSignal;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK;  // a stack overflow still reaches it (and the handler before)
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;  // on an alternate stack where the thread has one set
     sigemptyset(&action.sa_mask);
     sigaction(kFatalSignals[i], &action, &gPrevious[i]);
   }
