@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -119,6 +120,19 @@ void OnFatalSignal(int sig, siginfo_t* info, void*) {
   // A fault comes again when the handler returns; a signal sent by someone is sent again.
   if (info && info->si_code <= 0) raise(sig);
 }
+
+// A stack overflow faults with no stack left to run the handler on: the thread that opens the
+// first batch (the one running frames) gets a stack of its own for it, unless it has one set
+// already (a sanitizer's). Never freed, as a handler may run at any time.
+void GiveThisThreadASignalStack() {
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE)) return;
+  const size_t size = std::max<size_t>(64 * 1024, SIGSTKSZ);
+  stack_t own{};
+  own.ss_sp = new char[size];
+  own.ss_size = size;
+  sigaltstack(&own, nullptr);
+}
 #endif
 
 // Once, at the first batch: the ways out that would otherwise lose the kept lines.
@@ -128,10 +142,11 @@ void GuardTheEnd() {
   guarded = true;
   std::atexit(Log::FlushKept);
 #if !defined(__EMSCRIPTEN__)
+  GiveThisThreadASignalStack();
   for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
     struct sigaction action {};
     action.sa_sigaction = OnFatalSignal;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK;  // on an alternate stack where the thread has one set
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;  // on the thread's signal stack where it has one
     sigemptyset(&action.sa_mask);
     sigaction(kFatalSignals[i], &action, &gPrevious[i]);
   }

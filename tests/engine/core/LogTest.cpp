@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -141,15 +142,43 @@ TEST(LogTest, ABatchWritesItsLinesAtItsEndAndAnErrorAtOnce) {
   }
 }
 
-// An abort in the middle of a frame loses none of the lines the frame kept.
-TEST(LogTest, AnAbortMidBatchWritesTheKeptLines) {
-  EXPECT_DEATH(
-      {
-        engine::Log::Batch frame;
-        engine::Log::Info("kept until the end");
-        std::abort();
-      },
-      "info: kept until the end");
+volatile bool gDeepEnough = false;  // never set: the recursion cannot be proven endless
+
+// A frame a kilobyte deep each time, until the stack runs out.
+int Recurse(int depth) {
+  volatile char frame[1024];
+  frame[0] = static_cast<char>(depth);
+  if (gDeepEnough) return depth;
+  return Recurse(depth + 1) + frame[0];
+}
+
+void OverflowTheStack() {
+  // However large the stack may grow here, it runs out within a few megabytes.
+  rlimit limit{};
+  if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur > (8u << 20)) {
+    limit.rlim_cur = 8u << 20;
+    setrlimit(RLIMIT_STACK, &limit);
+  }
+  Recurse(0);
+}
+
+// An abort or a stack overflow in the middle of a frame loses none of the lines the frame kept;
+// the overflow's handler runs on a stack of its own.
+TEST(LogTest, ACrashMidBatchWritesTheKeptLines) {
+  struct Case {
+    const char* crash;
+    void (*run)();
+  };
+  const Case cases[] = {{"abort", [] { std::abort(); }}, {"stack overflow", OverflowTheStack}};
+  for (const Case& c : cases)
+    EXPECT_DEATH(
+        {
+          engine::Log::Batch frame;
+          engine::Log::Info("kept until the end");
+          c.run();
+        },
+        "info: kept until the end")
+        << c.crash;
 }
 
 }  // namespace
