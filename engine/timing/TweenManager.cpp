@@ -365,19 +365,27 @@ bool TweenManager::WriteThroughSetter(Entry& e, Extras& x, const float* v) {
   return true;
 }
 
+// Out of line: the step's own path stays free of what a custom curve's call needs.
+[[gnu::noinline]] bool TweenManager::CustomEase(Entry& e, Extras& x, float& progress) {
+  float raw = progress;
+  if (!Call(e, x, "tween ease", [&] { raw = x.curve(progress); })) return false;
+  progress = std::isfinite(raw) ? raw : progress;
+  return true;
+}
+
+// `progress` is within 0..1 on every path here (a play's time is never negative, nor past its
+// duration), where the default ease's sum gives EaseValue's exact ends too: spared the call.
 [[gnu::always_inline]] inline bool TweenManager::WriteAt(Entry& e, Extras& x, float progress) {
-  float k;
-  if (e.customEase) {
-    float raw = progress;
-    if (!Call(e, x, "tween ease", [&] { raw = x.curve(progress); })) return false;
-    k = std::isfinite(raw) ? raw : progress;
-  } else if (e.ease == Ease::OutQuad && progress > 0.f && progress < 1.f) {
-    k = progress * (2.f - progress);  // the default ease, spared the call: the same sum as EaseValue's
+  float k = progress;
+  if (e.customEase) [[unlikely]] {
+    if (!CustomEase(e, x, k)) return false;
+  } else if (e.ease == Ease::OutQuad) [[likely]] {
+    k = progress * (2.f - progress);
   } else {
     k = EaseValue(e.ease, progress);
   }
   float v[4];
-  if (e.property == Property::Rotation) {
+  if (e.property == Property::Rotation) [[unlikely]] {
     Pack(Quaternion::SlerpUnclamped({e.from[0], e.from[1], e.from[2], e.from[3]},
                                     {e.to[0], e.to[1], e.to[2], e.to[3]}, k),
          v);
@@ -397,29 +405,34 @@ void TweenManager::Step(float deltaTime) {
   stepping_ = true;
   BeginBusy();
   // Targets are looked at only when something ended since every tween last was: at rest nothing
-  // does, and the walk stays on the tweens' own memory.
+  // does, and the walk stays on the tweens' own memory. While Endings() reads `noneGone`, no
+  // target can have gone; when all are to be looked at, it is a value Endings() never reaches.
   const uint64_t endings = Lifetime::Endings();
-  const bool lookAll = endings != targetsCheckedAt_;
+  const uint64_t noneGone = endings != targetsCheckedAt_ ? ~uint64_t{0} : endings;
+  // The lists hold still while busy: tweens made now wait, compaction waits for EndBusy.
+  Entry* const entries = entries_.data();
+  Extras* const extras = extras_.data();
   const size_t n = entries_.size();
   for (size_t i = 0; i < n; ++i) {
-    Entry& e = entries_[i];
+    Entry& e = entries[i];
     if (e.state == State::Dead) continue;
-    if (e.hasTarget && (lookAll || Lifetime::Endings() != endings) && extras_[i].life.expired()) {
+    if (Lifetime::Endings() != noneGone && e.hasTarget && extras[i].life.expired()) [[unlikely]] {
       Drop(e);  // died with its target
       continue;
     }
-    Extras& x = extras_[i];
+    Extras& x = extras[i];
     e.time += dt;
     // Mid-play, the common case, is handled here; starting, the end of a play and completion
     // in Advance.
-    if (e.state == State::Running && e.time + Time::kWaitSlack < e.duration) {
+    if (e.state == State::Running && e.time + Time::kWaitSlack < e.duration) [[likely]] {
       const float t = static_cast<float>(e.time / e.duration);
       const bool backward = e.loopType == LoopType::Yoyo && (e.loopsDone & 1);
-      if (!WriteAt(e, x, backward ? 1.f - t : t)) {
+      if (!WriteAt(e, x, backward ? 1.f - t : t)) [[unlikely]] {
         Drop(e);
         continue;
       }
-      if (e.hasUpdate && e.state != State::Dead) RunUpdate(e, x);
+      if (e.hasUpdate && e.state != State::Dead) [[unlikely]]
+        RunUpdate(e, x);
       continue;
     }
     Advance(e, x);

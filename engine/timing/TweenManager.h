@@ -136,6 +136,7 @@ class TweenManager : public Lifetime {
   bool Write(Entry& e, Extras& x, const float* value);
   bool WriteThroughSetter(Entry& e, Extras& x, const float* value);
   bool WriteAt(Entry& e, Extras& x, float progress);
+  bool CustomEase(Entry& e, Extras& x, float& progress);  // false when the curve faulted
   bool WriteFinal(Entry& e, Extras& x);
   void RunUpdate(Entry& e, Extras& x);
   void RunComplete(Entry& e, Extras& x);
