@@ -100,6 +100,7 @@ Tween TweenManager::Add(const TweenTarget& target, Transform* transform, Propert
   e.property = property;
   for (int i = 0; i < components && i < 4; ++i) e.to[i] = end[i];
   e.duration = Seconds(duration);
+  if (auto* f = std::get_if<Access<float>>(&access)) x.setFloat = std::move(f->set);
   x.access = std::move(access);
   x.component = target.GetComponent();
   x.object = target.GetObject();
@@ -339,7 +340,7 @@ bool TweenManager::WriteThroughSetter(Entry& e, Extras& x, const float* v) {
   Transform* t = e.transform;
   switch (e.property) {
     case Property::Float:
-      return Call(e, x, "tween setter", [&] { std::get<Access<float>>(x.access).set(v[0]); });
+      return Call(e, x, "tween setter", [&] { x.setFloat(v[0]); });
     case Property::Vector2:
     case Property::Vector3:
     case Property::Color: return WriteThroughSetter(e, x, v);
@@ -413,6 +414,7 @@ void TweenManager::Step(float deltaTime) {
   Entry* const entries = entries_.data();
   Extras* const extras = extras_.data();
   const size_t n = entries_.size();
+  const double step = dt;
   for (size_t i = 0; i < n; ++i) {
     Entry& e = entries[i];
     if (e.state == State::Dead) continue;
@@ -421,7 +423,7 @@ void TweenManager::Step(float deltaTime) {
       continue;
     }
     Extras& x = extras[i];
-    e.time += dt;
+    e.time += step;
     // Mid-play, the common case, is handled here; starting, the end of a play and completion
     // in Advance.
     if (e.state == State::Running && e.time + Time::kWaitSlack < e.duration) [[likely]] {

@@ -89,7 +89,7 @@ class TweenManager : public Lifetime {
   enum class State : uint8_t { Waiting, Running, Dead };
 
   // What every step reads: one cache line a tween.
-  struct Entry {
+  struct alignas(64) Entry {
     Transform* transform = nullptr;
     float from[4] = {};
     float to[4] = {};
@@ -105,10 +105,12 @@ class TweenManager : public Lifetime {
     bool hasUpdate = false;
     bool completing = false;  // ended by reaching its end; OnComplete still to run
   };
-  static_assert(sizeof(Entry) <= 64, "a tween's per-step state stays within one cache line");
-  // What a step reads only at a tween's start and end, when a target has gone, or never.
-  struct Extras {
-    AnyAccess access;  // first: a setter tween's every step reads it
+  static_assert(sizeof(Entry) == 64, "a tween's per-step state is one cache line");
+  // What a step reads only at a tween's start and end, when a target has gone, or never; but for
+  // the setters, which come first, so that a float's step reads one line of it.
+  struct alignas(64) Extras {
+    std::function<void(float)> setFloat;  // a float's, outside `access`: the step checks no type for it
+    AnyAccess access;
     uint64_t id = 0;
     std::weak_ptr<char> life;
     const void* key = nullptr;  // the target's token, for killing by target
