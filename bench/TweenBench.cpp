@@ -1,7 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "app/AllocationCounter.h"
@@ -14,10 +16,11 @@ namespace {
 
 constexpr float kStep = 1.f / 120.f;
 
-// One step of `range(0)` running tweens, each on an object of its own, reported per tween.
-// Endless back-and-forth keeps them running for as long as the benchmark measures.
-template <class Make>
-void StepRunningTweens(benchmark::State& state, Make make) {
+// One step of `range(0)` running tweens, each on an object of its own, reported per tween: the
+// step the scene's frame takes. Endless back-and-forth keeps them running for as long as the
+// benchmark measures. `between` runs untimed between steps.
+template <class Make, class Between = std::nullptr_t>
+void StepRunningTweens(benchmark::State& state, Make make, Between between = nullptr) {
   const int count = static_cast<int>(state.range(0));
   engine::Scene scene;
   std::vector<engine::SceneObject*> objects;
@@ -29,6 +32,11 @@ void StepRunningTweens(benchmark::State& state, Make make) {
   tweens.Step(kStep);  // every tween reads its start value
   const uint64_t allocationsBefore = app::AllocationCount();
   for (auto _ : state) {
+    if constexpr (!std::is_null_pointer_v<Between>) {
+      state.PauseTiming();
+      between(objects);
+      state.ResumeTiming();
+    }
     tweens.Step(kStep);
     benchmark::DoNotOptimize(values.data());
     benchmark::ClobberMemory();
@@ -58,5 +66,19 @@ void BM_TweenStepPosition(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_TweenStepPosition)->Arg(10000)->ComputeStatistics("min", Least);
+
+// As in the game, where the frame reads every moved transform (its render does): each write then
+// finds its transform fresh and marks it and its children stale again.
+void BM_TweenStepPositionSeen(benchmark::State& state) {
+  StepRunningTweens(
+      state,
+      [](engine::SceneObject& o, float&, int i) {
+        return engine::Tweens::Move(o.transform, {static_cast<float>(i % 13), 1.f, -2.f}, 1.f);
+      },
+      [](const std::vector<engine::SceneObject*>& objects) {
+        for (engine::SceneObject* o : objects) benchmark::DoNotOptimize(o->transform.Position());
+      });
+}
+BENCHMARK(BM_TweenStepPositionSeen)->Arg(10000)->ComputeStatistics("min", Least);
 
 }  // namespace
