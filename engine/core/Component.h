@@ -96,7 +96,8 @@ class Component : public Lifetime {
   bool destroyPending_ = false;
   // kNoFrame ... kNoDeactivated: known from the class at its creation, or the default step ran.
   uint8_t unusedSteps_ = 0;
-  uint8_t inSteps_ = 0;  // kNoFrame, kNoAfterFrame: in that step's list
+  uint8_t inSteps_ = 0;  // kNoFrame, kNoAfterFrame: in that step's walk
+  uint8_t listed_ = 0;   // the same: has an entry in that step's list (idle when not in its walk)
 };
 
 // Which of the steps and calls the defaults alone serve for T: the member named is Component's own

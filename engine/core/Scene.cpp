@@ -13,10 +13,17 @@ namespace engine {
 namespace {
 Scene* gCurrent = nullptr;
 uint64_t gHierarchyVersion = 1;  // caches start at 0: never current
+// The latest change of unknown place, and the one before it (see NoteMove).
+uint64_t gUnmarked = 1, gUnmarkedBefore = 1;
 }
 
 uint64_t Scene::HierarchyVersion() { return gHierarchyVersion; }
-void Scene::HierarchyChanged() { ++gHierarchyVersion; }
+void Scene::HierarchyChanged() {
+  gUnmarkedBefore = gUnmarked;
+  gUnmarked = ++gHierarchyVersion;
+}
+void Scene::HierarchyChangedAt(SceneObject& o) { o.structureVersion_ = ++gHierarchyVersion; }
+uint64_t Scene::UnmarkedChangeVersion() { return gUnmarked; }
 
 Scene* Scene::Current() { return gCurrent; }
 void Scene::MakeCurrent(Scene* scene) { gCurrent = scene; }
@@ -40,13 +47,15 @@ Scene::~Scene() {
 }
 
 SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
-  HierarchyChanged();
   objects_.push_back(std::unique_ptr<SceneObject>(new SceneObject(this, std::move(name))));
   SceneObject& o = *objects_.back();
+  HierarchyChangedAt(o);
   if (parent && parent->Owner().GetScene() == this) {
     o.transform.parent_ = parent;
+    o.placedUnder_ = parent;
     parent->children_.push_back(&o.transform);
     o.activeInHierarchy_ = parent->Owner().ActiveInHierarchy();
+    HierarchyChangedAt(parent->Owner());
   } else {
     roots_.push_back(&o.transform);
   }
@@ -96,7 +105,7 @@ void Scene::RemoveSystem(FrameSystem* system) {
 // ---- lifecycle -------------------------------------------------------------------------------
 
 void Scene::OnComponentAttached(Component& c) {
-  HierarchyChanged();
+  HierarchyChangedAt(*c.owner_);
   components_.push_back(&c);
   if (!live_) return;
   c.order_ = nextOrder_++;
@@ -126,6 +135,11 @@ void Scene::RunCreation(Component& c) {
 
 void Scene::StepList::Insert(Component& c) {
   c.inSteps_ |= unused;
+  if (c.listed_ & unused) {  // its idle entry is where it belongs
+    --idle;
+    return;
+  }
+  c.listed_ |= unused;
   auto at = std::upper_bound(items.begin(), items.end(), c.order_,
                              [](uint64_t order, const Component* o) { return order < o->order_; });
   items.insert(at, &c);
@@ -133,11 +147,28 @@ void Scene::StepList::Insert(Component& c) {
 }
 
 void Scene::StepList::Erase(Component& c) {
-  c.inSteps_ &= static_cast<uint8_t>(~unused);
+  if (c.inSteps_ & unused)
+    c.inSteps_ &= static_cast<uint8_t>(~unused);
+  else
+    --idle;
+  c.listed_ &= static_cast<uint8_t>(~unused);
   auto at = std::lower_bound(items.begin(), items.end(), c.order_,
                              [](const Component* o, uint64_t order) { return o->order_ < order; });
   if (at == items.end() || *at != &c) return;
   items.erase(at);
+  ++changes;
+}
+
+void Scene::StepList::Compact() {
+  const uint8_t bit = unused;
+  items.erase(std::remove_if(items.begin(), items.end(),
+                             [bit](Component* c) {
+                               if (c->inSteps_ & bit) return false;
+                               c->listed_ &= static_cast<uint8_t>(~bit);
+                               return true;
+                             }),
+              items.end());
+  idle = 0;
   ++changes;
 }
 
@@ -165,19 +196,32 @@ void Scene::SetComponentActive(Component& c, bool active) {
 
 void Scene::RefreshActivation(SceneObject& object) {
   Transform* parent = object.transform.Parent();
+  if (parent != object.placedUnder_) NoteMove(object);
   RefreshSubtree(object, parent ? parent->Owner().activeInHierarchy_ : true);
 }
 
+void Scene::NoteMove(SceneObject& o) {
+  // The move counted itself as a change of unknown place just before (its own lineage is the
+  // latest, and nothing changed since): with both parents marked, that count is taken back.
+  const bool justCounted = gUnmarked == gHierarchyVersion && o.transform.lineage_ == Transform::LineageVersion();
+  if (Transform* old = o.placedUnder_) HierarchyChangedAt(old->Owner());
+  o.placedUnder_ = o.transform.parent_;
+  HierarchyChangedAt(o.placedUnder_ ? o.placedUnder_->Owner() : o);
+  if (justCounted) gUnmarked = gUnmarkedBefore;
+}
+
 void Scene::RefreshSubtree(SceneObject& o, bool parentActive) {
-  bool now = parentActive && o.activeSelf_;
-  if (now != o.activeInHierarchy_) {
-    o.activeInHierarchy_ = now;
-    if (live_) {
-      if (!now)
-        for (auto& c : o.components_) routines_.StopAll(c.get());
-      // Callbacks may change the component list: walk by index.
-      for (size_t i = 0; i < o.components_.size(); ++i) RefreshComponent(*o.components_[i]);
-    }
+  const bool now = parentActive && o.activeSelf_;
+  // Every object's state follows its parent's: where this one's stays, so does its subtree's (an
+  // object handed out of a pool under an inactive one, or moved while inactive, walks nothing).
+  if (now == o.activeInHierarchy_) return;
+  o.activeInHierarchy_ = now;
+  if (live_) {
+    if (!now)
+      for (auto& c : o.components_)
+        if (c->routines_ > 0) routines_.StopAll(c.get());
+    // Callbacks may change the component list: walk by index.
+    for (size_t i = 0; i < o.components_.size(); ++i) RefreshComponent(*o.components_[i]);
   }
   if (o.transform.children_.empty()) return;
   // Children may be re-parented by callbacks: walk a copy, kept on a stack that deeper calls
@@ -229,6 +273,7 @@ void Scene::RemoveObjectTree(SceneObject& root, Gone& gone) {
     for (SceneObject* o : tree)
       for (size_t i = 0; i < o->components_.size(); ++i) {
         SetComponentActive(*o->components_[i], false);
+        DropSteps(*o->components_[i]);
       }
     for (SceneObject* o : tree)
       for (size_t i = 0; i < o->components_.size(); ++i) {
@@ -245,7 +290,9 @@ void Scene::RemoveObjectTree(SceneObject& root, Gone& gone) {
   Transform& rt = root.transform;
   std::vector<Transform*>& list = rt.parent_ ? rt.parent_->children_ : roots_;
   list.erase(std::remove(list.begin(), list.end(), &rt), list.end());
+  HierarchyChangedAt(rt.parent_ ? rt.parent_->Owner() : root);
   rt.parent_ = nullptr;
+  root.placedUnder_ = nullptr;
   rt.PoseChanged();  // its world pose no longer follows the old parent
 }
 
@@ -279,6 +326,7 @@ void Scene::FlushDestroyed() {
     for (Component* c : comps) {
       if (c->owner_->destroyPending_) continue;  // goes with its object
       SetComponentActive(*c, false);
+      DropSteps(*c);
       if (c->created_) Guarded(c, "OnRemoved", [&] { c->OnRemoved(); });
       routines_.StopAll(c);
       calls_.Cancel(c);
@@ -301,7 +349,9 @@ void Scene::FlushDestroyed() {
     objs.clear();
   }
   if (removedAny) {
-    HierarchyChanged();
+    // Each removal was marked where it happened; what was looked up during the callbacks since is
+    // looked up again.
+    ++gHierarchyVersion;
     auto gone = [](Component* c) { return c->destroyPending_; };
     auto dropGone = [&](std::vector<Component*>& v) { v.erase(std::remove_if(v.begin(), v.end(), gone), v.end()); };
     dropGone(pendingStart_);
@@ -317,6 +367,7 @@ void Scene::FlushDestroyed() {
                                             [](const std::unique_ptr<Component>& c) { return c->destroyPending_; }),
                              o->components_.end());
         o->transform.NoteLineageChange();
+        HierarchyChangedAt(*o);
       }
     prunedOwners_.clear();
     if (removedObjects)
@@ -334,7 +385,7 @@ void Scene::RunStep(StepList& list, const char* name, Step step) {
   for (size_t i = 0; i < items.size();) {
     Component* c = items[i];
     if (c->order_ >= before) break;
-    if (!c->started_) {
+    if (!(c->inSteps_ & list.unused) || !c->started_) {  // left, or not started yet
       ++i;
       continue;
     }
@@ -351,6 +402,7 @@ void Scene::RunStep(StepList& list, const char* name, Step step) {
                                              [](uint64_t o, const Component* e) { return o < e->order_; }) -
                             items.begin());
   }
+  list.Tidy();
 }
 
 void Scene::Frame(float deltaTime) {

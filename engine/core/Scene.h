@@ -42,7 +42,12 @@ class Scene {
   // rectangle's container, a collider's body) is kept with the version it was found at and looked
   // up again once the version moved on.
   static uint64_t HierarchyVersion();
+  // A change of unknown place (a sibling order changed): every object counts as changed.
   static void HierarchyChanged();
+  // A change of `o`'s own children or components, marked on it (SceneObject::StructureVersion).
+  static void HierarchyChangedAt(SceneObject& o);
+  // The version of the latest change of unknown place.
+  static uint64_t UnmarkedChangeVersion();
 
   bool IsLive() const { return live_; }
   SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
@@ -115,21 +120,36 @@ class Scene {
   void RunCreation(Component& c);
   // The components a frame step calls: those active whose class has the step, in creation order.
   // A component joins when it becomes active and leaves when it stops, so that what rests in a pool
-  // costs the walk nothing. `changes` moves on with every join and leave, for the walk to find its
-  // place again.
+  // costs the walk little. Leaving only marks the entry idle (the walk passes it by), and joining
+  // again while it is still there takes it up in place: a pooled object handed out and taken back
+  // moves nothing. Idle entries are taken out once they are many, after a walk; one of a component
+  // about to be deleted goes at once. `changes` moves on whenever entries move, for the walk to find
+  // its place again.
   struct StepList {
     std::vector<Component*> items;
     uint64_t changes = 0;
-    uint8_t unused;  // the kNo... bit of this step, also its bit in a component's inSteps_
+    uint8_t unused;    // the kNo... bit of this step, also its bit in a component's inSteps_ and listed_
+    size_t idle = 0;   // entries whose component left
     // Inline: every activation asks both lists, and most classes have neither step.
     void Join(Component& c) {
       if (!(c.unusedSteps_ & unused)) Insert(c);
     }
     void Leave(Component& c) {
-      if (c.inSteps_ & unused) Erase(c);
+      if (!(c.inSteps_ & unused)) return;
+      c.inSteps_ &= static_cast<uint8_t>(~unused);
+      ++idle;
+    }
+    // The entry of a component about to be deleted, taken out at once.
+    void Drop(Component& c) {
+      if (c.listed_ & unused) Erase(c);
     }
     void Insert(Component& c);
     void Erase(Component& c);
+    // Takes the idle entries out when they are many.
+    void Tidy() {
+      if (idle > 0 && idle * 16 > items.size()) Compact();
+    }
+    void Compact();
   };
   // Calls the step of every started component of `list`, in order, that was made before the walk
   // began; one that joins behind the component under way is called too, one that leaves before
@@ -140,6 +160,8 @@ class Scene {
   // The flag and the step lists, without the calls.
   void SetActiveState(Component& c, bool active);
   void RefreshSubtree(SceneObject& object, bool parentActive);
+  // Marks the old and the new parent of an object just moved (Transform::SetParent) as changed.
+  void NoteMove(SceneObject& object);
   void MarkDestroyed(SceneObject& object);
   // How many of each list's entries a flush takes out (never fewer than it does): a list is sifted
   // from the oldest of them, found from the back.
@@ -155,6 +177,11 @@ class Scene {
   uint64_t nextOrder_ = 1;
   StepList framed_{{}, 0, Component::kNoFrame};
   StepList afterFramed_{{}, 0, Component::kNoAfterFrame};
+  // Takes a component about to be deleted out of the step lists.
+  void DropSteps(Component& c) {
+    framed_.Drop(c);
+    afterFramed_.Drop(c);
+  }
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startNow_;
   std::vector<Component*> buildQueue_;

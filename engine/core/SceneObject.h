@@ -57,6 +57,10 @@ class SceneObject : public Lifetime {
   bool ActiveInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
   bool IsDestroyed() const { return destroyPending_; }
+  // The hierarchy version (Scene::HierarchyVersion) at which its own children or components last
+  // changed: what is kept of its place in a tree holds while this and Scene::UnmarkedChangeVersion
+  // are no later than when it was kept.
+  uint64_t StructureVersion() const { return structureVersion_; }
   // "Root/Child/Grandchild" from the scene root.
   std::string Path() const;
 
@@ -127,6 +131,9 @@ class SceneObject : public Lifetime {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyPending_ = false;
+  uint64_t structureVersion_ = 0;
+  // The parent it was last seen under: a move finds its old parent here, to mark it changed.
+  Transform* placedUnder_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -135,6 +135,7 @@ bool UiHitTree::SameChildren(uint32_t i) const {
 
 bool UiHitTree::LookOver(const UiSpace& rootSpace, const UiBounds& rootRect) {
   const uint64_t version = Scene::HierarchyVersion();
+  const uint64_t unmarked = Scene::UnmarkedChangeVersion();
   const uint64_t last = pass_++;
   const uint64_t pass = pass_;
   bool placedAny = false;
@@ -159,11 +160,17 @@ bool UiHitTree::LookOver(const UiSpace& rootSpace, const UiBounds& rootRect) {
     }
     // A node is reached only through its parent, found current first, so that its transform is
     // a live one; a branch made again is current as it stands, and nothing before it moves.
-    if (nodes_[i].checked != version) {
-      if (!SameComponents(i))
-        Rebuild(i);
-      else if (!SameChildren(i))
-        Regraft(i);
+    // Only a node whose own children or components changed since it was checked (or after a
+    // change of unknown place, which can only reorder children) is checked again: changes
+    // elsewhere, in another branch or in the world, cost nothing here.
+    if (const uint64_t checked = nodes_[i].checked; checked < version) {
+      const bool own = nodes_[i].transform->Owner().StructureVersion() > checked;
+      if (own || unmarked > checked) {
+        if (own && !SameComponents(i))
+          Rebuild(i);
+        else if (!SameChildren(i))
+          Regraft(i);
+      }
       nodes_[i].checked = version;
     }
     Node& n = nodes_[i];

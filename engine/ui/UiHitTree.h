@@ -23,11 +23,12 @@ class UiRect;
 // is not in. Before each test the active elements are looked over once: one whose rectangle, scale
 // or parent changed, or which was not active at the last test, is placed again, and the bounds of
 // the branches it lies in are gathered again. Flags, masks and the active state are read as they
-// stand. After a change of the hierarchy (Scene::HierarchyVersion) each active node is checked
-// against it once (nothing under an inactive one can be hit, so its branch waits until it is
-// reached active): a branch whose components differ is made again, one whose children differ keeps
-// the branches of the children that stayed and makes only the new ones; a branch that was left out
-// as inactive and has become active is made again.
+// stand. An active node whose own children or components changed since it was checked
+// (SceneObject::StructureVersion; after a change of unknown place, its children) is checked once
+// it is reached (nothing under an inactive one can be hit, so its branch waits until it is reached
+// active): a branch whose components differ is made again, one whose children differ keeps the
+// branches of the children that stayed and makes only the new ones; a branch that was left out as
+// inactive and has become active is made again. Changes elsewhere cost the look-over nothing.
 class UiHitTree {
  public:
   // The raycast targets under `p` (layer units) in the canvas rooted at `root`: the one on top

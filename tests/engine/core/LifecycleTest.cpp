@@ -176,6 +176,50 @@ TEST_F(LifecycleTest, FrameStepsKeepCreationOrderAndForgetTheRemoved) {
   EXPECT_EQ(mid.GetComponent<Quiet>(), nullptr);
 }
 
+// Objects taken back into a pool and handed out again, many at once and in any order, step in
+// creation order; one removed while it rests is never called again.
+TEST_F(LifecycleTest, ObjectsBackFromAPoolStepInCreationOrder) {
+  std::vector<SceneObject*> objects;
+  V all;
+  for (int k = 0; k < 40; ++k) {
+    objects.push_back(&scene.CreateObject("o"));
+    all.push_back(std::to_string(k));
+    Add(*objects.back(), all.back());
+  }
+  auto stepped = [&] {
+    Take();
+    Frames(1);
+    V out;
+    for (const std::string& e : Take())
+      if (e.ends_with(":OnFrame")) out.push_back(e.substr(0, e.find(':')));
+    return out;
+  };
+  struct Round {
+    std::vector<int> off, on;
+    int removed;  // while at rest, before the frame; -1: none
+    V frame;
+  };
+  const Round rounds[] = {
+      {{}, {}, -1, all},
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29,
+        30, 31, 32, 33, 34, 35, 36, 37, 38},
+       {},
+       5,
+       {"0", "39"}},
+      {{}, {30, 12, 3}, -1, {"0", "3", "12", "30", "39"}},
+      {{12, 39}, {7, 12, 1}, 2, {"0", "1", "3", "7", "12", "30"}},
+  };
+  for (const Round& r : rounds) {
+    for (int k : r.off) objects[static_cast<size_t>(k)]->SetActive(false);
+    for (int k : r.on) objects[static_cast<size_t>(k)]->SetActive(true);
+    if (r.removed >= 0) {
+      scene.Destroy(*objects[static_cast<size_t>(r.removed)]);
+      scene.FlushDestroyed();
+    }
+    EXPECT_EQ(stepped(), r.frame);
+  }
+}
+
 // Switches other objects on and off from its OnFrame, once.
 class Switcher : public Component {
  public:

@@ -200,10 +200,16 @@ TEST_F(UiHitTest, EachChangeBetweenPressesShowsInTheNextHitTest) {
   }
 }
 
-// A branch whose children changed keeps the branches of those that stayed: after each change the
-// kept tree answers every point exactly as a tree made afresh does (the same targets, in order).
+// A branch whose children changed keeps the branches of those that stayed, and only what changed
+// is looked at again: after each change, here or in another branch, deep or near the top, or
+// outside every canvas, the kept tree answers every point exactly as a tree made afresh does (the
+// same targets, in order).
 TEST_F(UiHitTest, AKeptTreeAnswersAsAFreshOneAfterChildrenChange) {
   SceneObject& row = Element("Row", {1000, 400});
+  SceneObject& side = Element("Side", {1000, 400});  // a sibling branch over the row
+  SceneObject& world = scene.CreateObject("World");   // under no canvas
+  SceneObject* sideItem = nullptr;
+  auto iconOf = [](SceneObject* o) -> SceneObject& { return o->transform.GetChild(0)->Owner(); };
   std::vector<SceneObject*> items;
   auto addItem = [&](SceneObject& parent) {
     const float x = -400.f + 60.f * static_cast<float>(items.size() % 12);
@@ -239,6 +245,26 @@ TEST_F(UiHitTest, AKeptTreeAnswersAsAFreshOneAfterChildrenChange) {
       {"both shown again", [&] {
          items[9]->SetActive(true);
          items[1]->SetActive(true);
+       }},
+      {"one added in the sibling branch", [&] { sideItem = addItem(side); }},
+      {"a graphic removed deep in a branch", [&] {
+         scene.Destroy(*iconOf(items[2]).GetComponent<engine::UiImage>());
+         scene.FlushDestroyed();
+       }},
+      {"and added again", [&] { iconOf(items[2]).AddComponent<engine::UiImage>(); }},
+      {"objects made, moved and removed outside the canvas", [&] {
+         SceneObject& rock = scene.CreateObject("Rock", &world.transform);
+         scene.CreateObject("Pebble", &rock.transform).transform.SetParent(&world.transform, false);
+         scene.Destroy(rock);
+         scene.FlushDestroyed();
+       }},
+      {"one moved across branches, deep into the other", [&] {
+         items[3]->transform.SetParent(&iconOf(sideItem).transform, false);
+       }},
+      {"and back", [&] { items[3]->transform.SetParent(&row.transform, false); }},
+      {"one moved to the front, then another across branches", [&] {
+         items[8]->transform.SetSiblingIndex(0);
+         items[4]->transform.SetParent(&side.transform, false);
        }},
   };
   std::vector<engine::UiGraphic*> kept, fresh;
