@@ -168,7 +168,7 @@ void Scene::StepList::Compact() {
                                return true;
                              }),
               items.end());
-  idle = 0;
+  idle = passedIdle = 0;
   ++changes;
 }
 
@@ -382,16 +382,17 @@ template <class Step>
 void Scene::RunStep(StepList& list, const char* name, Step step) {
   const uint64_t before = nextOrder_;  // those made during the walk start on a later frame
   std::vector<Component*>& items = list.items;
+  const uint8_t bit = list.unused;
   for (size_t i = 0; i < items.size();) {
     Component* c = items[i];
     if (c->order_ >= before) break;
-    if (!(c->inSteps_ & list.unused) || !c->started_) {  // left, or not started yet
+    if (!c->started_ || !(c->inSteps_ & bit)) {  // not started yet, or left
       ++i;
       continue;
     }
     const uint64_t changes = list.changes;
     Guarded(c, name, [&] { step(c); });
-    if (c->unusedSteps_ & list.unused) list.Leave(*c);
+    if (c->unusedSteps_ & bit) list.Leave(*c);
     if (list.changes == changes) {
       ++i;
       continue;

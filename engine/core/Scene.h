@@ -122,14 +122,15 @@ class Scene {
   // A component joins when it becomes active and leaves when it stops, so that what rests in a pool
   // costs the walk little. Leaving only marks the entry idle (the walk passes it by), and joining
   // again while it is still there takes it up in place: a pooled object handed out and taken back
-  // moves nothing. Idle entries are taken out once they are many, after a walk; one of a component
-  // about to be deleted goes at once. `changes` moves on whenever entries move, for the walk to find
-  // its place again.
+  // moves nothing. Idle entries are taken out after a walk once passing them has cost as much as
+  // that; one of a component about to be deleted goes at once. `changes` moves on whenever entries
+  // move, for the walk to find its place again.
   struct StepList {
     std::vector<Component*> items;
     uint64_t changes = 0;
     uint8_t unused;    // the kNo... bit of this step, also its bit in a component's inSteps_ and listed_
     size_t idle = 0;   // entries whose component left
+    size_t passedIdle = 0;  // idle entries the walks passed since the list was last compacted
     // Inline: every activation asks both lists, and most classes have neither step.
     void Join(Component& c) {
       if (!(c.unusedSteps_ & unused)) Insert(c);
@@ -145,9 +146,11 @@ class Scene {
     }
     void Insert(Component& c);
     void Erase(Component& c);
-    // Takes the idle entries out when they are many.
+    // Takes the idle entries out once the walks have passed over as many as a compaction looks at:
+    // entries that come back soon (a pool's) stay, those left for long cost at most that much.
     void Tidy() {
-      if (idle > 0 && idle * 16 > items.size()) Compact();
+      passedIdle += idle;
+      if (passedIdle > items.size()) Compact();
     }
     void Compact();
   };
