@@ -33,11 +33,12 @@ void TileItem::OnActivated() {
     const engine::Transform& t = GetTransform();
     const engine::Vector3 position = t.Position();
     const engine::Quaternion rotation = t.Rotation();
-    visual->transform.SetPosition(position - rotation * engine::Vector3::Forward() * kVisualStartDistance);
+    const engine::Vector3 behind = rotation * engine::Vector3::Forward() * kVisualStartDistance;
+    visual->transform.SetPosition(position - behind);
     visual->transform.SetRotation(rotation);
-    // A visual that follows this tile: where it has to go is known already.
+    // A visual that follows this tile: where it has to go, and how far off it is, are known already.
     if (v && v->targetTile.Get() == &t) {
-      v->RestartTowards(position);
+      v->RestartTowards(position, behind.Magnitude());
       return;
     }
   }

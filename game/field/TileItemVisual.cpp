@@ -1,5 +1,8 @@
 #include "game/field/TileItemVisual.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Mathf.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/SceneObject.h"
@@ -37,12 +40,33 @@ void TileItemVisual::Restart() {
   if (HoldForRestart()) CheckPosition(targetTile.Get()->Position());
 }
 
-void TileItemVisual::RestartTowards(const engine::Vector3& targetPosition) {
-  if (HoldForRestart()) CheckPosition(targetPosition);
+void TileItemVisual::RestartTowards(const engine::Vector3& targetPosition, float placedAway) {
+  if (!HoldForRestart()) return;
+  if (ClearlyAway(targetPosition, placedAway))
+    StartWait();
+  else
+    CheckPosition(targetPosition);
+}
+
+// Placing the visual rounds its position by far less than the margin, as long as everything is
+// finite and its parents neither shrink nor blow it up beyond measure; anything else is measured.
+bool TileItemVisual::ClearlyAway(const engine::Vector3& targetPosition, float placedAway) const {
+  constexpr float kMargin = 1e-3f;
+  const float reach = std::max({std::fabs(targetPosition.x), std::fabs(targetPosition.y),
+                                std::fabs(targetPosition.z)}) + placedAway;
+  if (!std::isfinite(reach) || !(placedAway - positionThreshold > kMargin * (1.f + reach))) return false;
+  const engine::Transform* parent = GetTransform().Parent();
+  if (!parent) return true;
+  const engine::Vector3 s = parent->LossyScale();
+  auto sane = [](float v) { return std::fabs(v) >= 1e-2f && std::fabs(v) <= 1e2f; };
+  return sane(s.x) && sane(s.y) && sane(s.z);
 }
 
 void TileItemVisual::CheckPosition(const engine::Vector3& targetPosition) {
-  if (!(engine::Vector3::Distance(GetTransform().Position(), targetPosition) >= positionThreshold)) return;
+  if (engine::Vector3::Distance(GetTransform().Position(), targetPosition) >= positionThreshold) StartWait();
+}
+
+void TileItemVisual::StartWait() {
   if (StartRoutine(WaitThenMove())) {
     waitFrame_ = engine::Time::frameCount;
     waitDelay_ = moveDelay;

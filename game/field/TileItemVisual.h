@@ -34,8 +34,10 @@ class TileItemVisual : public engine::Component {
   // Holds still, then follows again once the wait is over (when it is not at its tile already).
   // A second restart in the frame of a wait adds none: both would end on the same frame.
   void Restart();
-  // The same, for a caller that knows where the target stands now.
-  void RestartTowards(const engine::Vector3& targetPosition);
+  // The same, for a caller that knows where the target stands now and has just put the visual
+  // `placedAway` from it: an offset far beyond the threshold answers the position check without
+  // measuring where the visual came out.
+  void RestartTowards(const engine::Vector3& targetPosition, float placedAway);
   void UpdateVisual(engine::Mesh* newMesh, const std::string& newTileType);
 
   void OnFirstFrame() override;
@@ -48,6 +50,8 @@ class TileItemVisual : public engine::Component {
   // Stops following; whether a wait is to be started now.
   bool HoldForRestart();
   void CheckPosition(const engine::Vector3& targetPosition);
+  bool ClearlyAway(const engine::Vector3& targetPosition, float placedAway) const;
+  void StartWait();
   engine::Routine WaitThenMove();
   engine::Routine Spin(engine::Mesh* newMesh);
 
