@@ -165,6 +165,17 @@ engine::Vector3 TileFieldGenerator::CellWorldPosition(int x, int z) const {
       engine::Vector3(spacing * static_cast<float>(x), 0.f, spacing * static_cast<float>(z)));
 }
 
+// A tile exactly at its cell under the field has that world position, worked out the same way and
+// most of the time known already (its visual asked for it while gliding in).
+engine::Vector3 TileFieldGenerator::RemovedCellPosition(int x, int z) const {
+  const engine::Vector3 local(spacing * static_cast<float>(x), 0.f, spacing * static_cast<float>(z));
+  if (const TileItem* tile = TileAt(x, z)) {
+    const engine::Transform& t = tile->GetTransform();
+    if (t.Parent() == &GetTransform() && engine::Mathf::SameBits(t.localPosition, local)) return t.Position();
+  }
+  return GetTransform().TransformPoint(local);
+}
+
 engine::Vector3 TileFieldGenerator::GetWorldPositionForTile(int x, int z) const {
   if (TileItem* tile = TileAt(x, z)) return tile->GetTransform().Position();
   return CellWorldPosition(x, z);
@@ -260,7 +271,7 @@ void TileFieldGenerator::RemoveAndShiftTiles(const std::vector<TileCell>& tilesT
   positions.reserve(tilesToRemove.size());
   engine::Vector3 sum;
   for (const TileCell& c : tilesToRemove) {
-    positions.push_back(CellWorldPosition(c.x, c.z));
+    positions.push_back(RemovedCellPosition(c.x, c.z));
     sum += positions.back();
   }
   const engine::Vector3 centre =
@@ -297,7 +308,7 @@ void TileFieldGenerator::RemoveAndShiftTilesWithFallingOnly(const std::vector<Ti
                                                             const std::string& removedTileType) {
   std::vector<engine::Vector3> positions;
   positions.reserve(tilesToRemove.size());
-  for (const TileCell& c : tilesToRemove) positions.push_back(CellWorldPosition(c.x, c.z));
+  for (const TileCell& c : tilesToRemove) positions.push_back(RemovedCellPosition(c.x, c.z));
   flyTilePool->CreateFallingTiles(std::move(positions), removedTileType);
   ReturnRemovedAndShift(tilesToRemove, removedTileType);
 }
@@ -392,7 +403,7 @@ engine::Routine TileFieldGenerator::ReturnTilesRoutine() {
     }
     noted.clear();
     for (const TileCell& c : picked)
-      if (TileItem* tile = TileAt(c.x, c.z)) noted.emplace_back(CellWorldPosition(c.x, c.z), tile->GetTileType());
+      if (TileItem* tile = TileAt(c.x, c.z)) noted.emplace_back(RemovedCellPosition(c.x, c.z), tile->GetTileType());
     for (const auto& [position, type] : noted) {
       one[0] = position;
       flyTilePool->CreateFallingTiles(one, type);

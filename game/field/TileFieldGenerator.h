@@ -110,6 +110,7 @@ class TileFieldGenerator : public engine::Component {
   std::string GetRandomTileType() const;
   void PlaceTile(TileItem& tile, int x, int z);
   engine::Vector3 CellWorldPosition(int x, int z) const;
+  engine::Vector3 RemovedCellPosition(int x, int z) const;
   bool InGrid(int x, int z) const { return x >= 0 && z >= 0 && x < gridWidth_ && z < gridDepth_; }
   TileItem*& Cell(int x, int z) { return tileGrid_[static_cast<size_t>(x) * static_cast<size_t>(gridDepth_) + z]; }
   void StopClear();
