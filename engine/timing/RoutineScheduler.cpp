@@ -70,8 +70,7 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
     Finish(e);
 }
 
-void RoutineScheduler::StopAll(const Component* owner) {
-  if (owner && owner->routines_ == 0) return;  // most components run none: no walk over every routine
+void RoutineScheduler::StopEvery(const Component* owner) {
   for (size_t i = 0; i < entries_.size(); ++i) {
     Entry& e = entries_[i];
     if (e.owner != owner || e.finished) continue;
@@ -82,8 +81,8 @@ void RoutineScheduler::StopAll(const Component* owner) {
   }
 }
 
+// Asked only of a wait begun before this frame (Step passes the others over).
 bool RoutineScheduler::Ready(const RoutineWait& w) const {
-  if (Time::frameCount <= w.sinceFrame) return false;
   switch (w.kind) {
     case RoutineWait::Kind::NextFrame: return true;
     case RoutineWait::Kind::Seconds: return Time::timeAsDouble - w.sinceTime + Time::kWaitSlack >= w.seconds;
@@ -115,9 +114,12 @@ void RoutineScheduler::Step() {
   for (size_t i = 0; i < n; ++i) {
     Entry& e = entries_[i];
     if (e.finished || e.stopRequested || e.running) continue;
+    // Every wait lasts at least until the next frame: one begun in this one is passed over here.
+    const RoutineWait& wait = e.handle.promise().wait;
+    if (Time::frameCount <= wait.sinceFrame) continue;
     bool ready;
     try {
-      ready = Ready(e.handle.promise().wait);
+      ready = Ready(wait);
     } catch (...) {
       ReportFault(e.owner, "routine wait", std::current_exception());
       Finish(entries_[i]);

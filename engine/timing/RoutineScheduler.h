@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/timing/Routine.h"
 
 namespace engine {
@@ -20,7 +21,11 @@ class RoutineScheduler {
   // Runs the first step inside the call. The owner may be null (engine-owned routines).
   RoutineHandle Start(Component* owner, Routine routine);
   void Stop(RoutineHandle handle);
-  void StopAll(const Component* owner);
+  // Every deactivation asks, and most components run none: that is answered here, without a call.
+  void StopAll(const Component* owner) {
+    if (owner && owner->routines_ == 0) return;
+    StopEvery(owner);
+  }
   bool IsRunning(RoutineHandle handle) const;
   void Step();
   size_t RunningCount() const;
@@ -36,6 +41,7 @@ class RoutineScheduler {
     bool running = false;
   };
   size_t Find(uint64_t id) const;  // index or npos
+  void StopEvery(const Component* owner);
   bool Ready(const RoutineWait& w) const;
   void Resume(size_t index);
   void Finish(Entry& e);
