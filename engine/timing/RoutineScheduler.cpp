@@ -19,6 +19,34 @@ void RoutineScheduler::Clear() {
   entries_.clear();
 }
 
+// Ready and Resume are inlined where they are asked, of most routines each frame. Ready is asked
+// only of a wait begun before this frame (Step passes the others over).
+[[gnu::always_inline]] inline bool RoutineScheduler::Ready(const RoutineWait& w) const {
+  switch (w.kind) {
+    case RoutineWait::Kind::NextFrame: return true;
+    case RoutineWait::Kind::Seconds: return Time::timeAsDouble - w.sinceTime + Time::kWaitSlack >= w.seconds;
+    case RoutineWait::Kind::Until: return !w.until || w.until();
+    case RoutineWait::Kind::Routine: return !IsRunning(w.routine);
+  }
+  return true;
+}
+
+[[gnu::always_inline]] inline void RoutineScheduler::Resume(size_t index) {
+  Routine::Handle h = entries_[index].handle;
+  Component* owner = entries_[index].owner;
+  entries_[index].running = true;
+  h.resume();
+  // The step may have started routines: the list may have moved.
+  Entry& e = entries_[index];
+  e.running = false;
+  if (h.done()) {
+    if (auto fault = h.promise().fault) ReportFault(owner, "routine", fault);
+    Finish(e);
+  } else if (e.stopRequested) {
+    Finish(e);
+  }
+}
+
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
   Routine::Handle h = routine.Release();
   if (!h) return {};
@@ -78,33 +106,6 @@ void RoutineScheduler::StopEvery(const Component* owner) {
       e.stopRequested = true;
     else
       Finish(e);
-  }
-}
-
-// Asked only of a wait begun before this frame (Step passes the others over).
-bool RoutineScheduler::Ready(const RoutineWait& w) const {
-  switch (w.kind) {
-    case RoutineWait::Kind::NextFrame: return true;
-    case RoutineWait::Kind::Seconds: return Time::timeAsDouble - w.sinceTime + Time::kWaitSlack >= w.seconds;
-    case RoutineWait::Kind::Until: return !w.until || w.until();
-    case RoutineWait::Kind::Routine: return !IsRunning(w.routine);
-  }
-  return true;
-}
-
-void RoutineScheduler::Resume(size_t index) {
-  Routine::Handle h = entries_[index].handle;
-  Component* owner = entries_[index].owner;
-  entries_[index].running = true;
-  h.resume();
-  // The step may have started routines: the list may have moved.
-  Entry& e = entries_[index];
-  e.running = false;
-  if (h.done()) {
-    if (auto fault = h.promise().fault) ReportFault(owner, "routine", fault);
-    Finish(e);
-  } else if (e.stopRequested) {
-    Finish(e);
   }
 }
 
