@@ -1,6 +1,8 @@
 #include "game/field/TileFieldGenerator.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <utility>
 #include <nlohmann/json.hpp>
@@ -246,21 +248,29 @@ void TileFieldGenerator::CollectConnectedTiles(int startX, int startZ, const std
   std::vector<char> inGroup;
   inGroup.swap(searchVisited_);
   inGroup.assign(tileGrid_.size(), 0);
-  auto visit = [&](int x, int z) {
-    if (!InGrid(x, z)) return;
-    const size_t i = static_cast<size_t>(x) * static_cast<size_t>(gridDepth_) + z;
-    const TileItem* tile = tileGrid_[i];
-    if (inGroup[i] || !tile || tile->GetTileType() != tileType) return;
-    inGroup[i] = 1;
-    group.push_back({x, z});
-  };
-  visit(startX, startZ);
-  for (size_t head = 0; head < group.size(); ++head) {
-    const TileCell c = group[head];  // by value: the group grows below
-    visit(c.x + 1, c.z);
-    visit(c.x - 1, c.z);
-    visit(c.x, c.z + 1);
-    visit(c.x, c.z - 1);
+  // The tapped cell (step 0), then each cell of the group in turn with its neighbours right, left,
+  // up and down (steps 1 to 4): one loop, so that the test stays inline.
+  static constexpr TileCell kSteps[] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+  const size_t typeSize = tileType.size();
+  TileCell from{startX, startZ};
+  for (size_t step = 0, head = 0;;) {
+    const int x = from.x + kSteps[step].x, z = from.z + kSteps[step].z;
+    if (InGrid(x, z)) {
+      const size_t i = static_cast<size_t>(x) * static_cast<size_t>(gridDepth_) + z;
+      const TileItem* tile = tileGrid_[i];
+      if (!inGroup[i] && tile) {
+        const std::string& type = tile->GetTileType();
+        if (type.size() == typeSize && std::memcmp(type.data(), tileType.data(), typeSize) == 0) {
+          inGroup[i] = 1;
+          group.push_back({x, z});
+        }
+      }
+    }
+    if (++step == std::size(kSteps) || step == 1) {
+      if (head == group.size()) break;
+      from = group[head++];  // by value: the group grows
+      step = 1;
+    }
   }
   searchVisited_.swap(inGroup);
 }

@@ -126,7 +126,9 @@ TEST_F(TileFieldTest, GroupsJoinAlongEdgesOnlyInBreadthFirstOrder) {
   // Right, left, up, down from each cell.
   EXPECT_EQ(field->FindConnectedTiles(2, 4, "c"),
             (std::vector<TileCell>{{2, 4}, {3, 4}, {1, 4}, {4, 4}, {0, 4}}));
+  // A start of another type is no group, even beside cells of the type asked for.
   EXPECT_TRUE(field->FindConnectedTiles(0, 0, "b").empty());
+  EXPECT_TRUE(field->FindConnectedTiles(1, 0, "b").empty());
 }
 
 // Columns are shifted once each, in the order the group first reaches them; the refill takes the
