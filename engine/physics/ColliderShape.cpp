@@ -133,8 +133,8 @@ ColliderShape ColliderShape::Box(const Matrix4x4& m, const Vector3& localCenter,
     if (len > 1e-12f) s.axis[i] = col / len;
     s.half[i] = len * std::fabs(size[i]) * 0.5f;
   }
-  const Vector3 extent = s.BoxExtent();
-  s.SetBounds(s.center - extent, s.center + extent);
+  s.extent = s.BoxExtent();
+  s.SetBounds(s.center - s.extent, s.center + s.extent);
   return s;
 }
 
@@ -148,7 +148,6 @@ bool ColliderShape::Move(const Matrix4x4& m, const Vector3& localCenter) {
   switch (kind) {
     case Kind::Box: {
       center = m.MultiplyPoint3x4(localCenter);
-      const Vector3 extent = BoxExtent();
       SetBounds(center - extent, center + extent);
       break;
     }

@@ -14,6 +14,7 @@ struct ColliderShape {
   Vector3 center;                                               // world
   Vector3 axis[3] = {Vector3::Right(), Vector3::Up(), Vector3::Forward()};  // box: unit axes
   Vector3 half;                                                 // box: half extents along axis
+  Vector3 extent;                                               // box: BoxExtent(), kept for Move
   float radius = 0.f;                                           // sphere, capsule
   Vector3 a, b;                                                 // capsule: segment ends
   Vector3 min, max;                                             // world-aligned bounds

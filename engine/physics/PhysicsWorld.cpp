@@ -508,7 +508,7 @@ class RayCull {
     usable_ = reach_ < 1e30f && std::isfinite(direction.x) && std::isfinite(direction.y) && std::isfinite(direction.z);
   }
   // A NaN met on the way (a zero axis at a bound's very edge) only keeps the shape.
-  bool Misses(const ColliderShape& s, float limit) const {
+  [[gnu::always_inline]] bool Misses(const ColliderShape& s, float limit) const {
     if (!usable_ || !(s.boundsSize < 1e30f)) return false;
     const float slack = 1e-4f * (1.f + s.boundsSize + reach_);
     float enter = 0.f, exit = INFINITY;

@@ -90,8 +90,8 @@ TEST_F(WorldShapeTest, AShapeThatOnlyMovedIsTheOneMadeAfresh) {
     auto bits = [](const Vector3& u, const Vector3& v) { return std::memcmp(&u, &v, sizeof(Vector3)) == 0; };
     bool axes = true;
     for (int i = 0; i < 3; ++i) axes = axes && bits(a.axis[i], b.axis[i]);
-    return axes && bits(a.center, b.center) && bits(a.half, b.half) && bits(a.min, b.min) && bits(a.max, b.max) &&
-           std::memcmp(&a.radius, &b.radius, sizeof(float)) == 0 &&
+    return axes && bits(a.center, b.center) && bits(a.half, b.half) && bits(a.extent, b.extent) && bits(a.min, b.min) &&
+           bits(a.max, b.max) && std::memcmp(&a.radius, &b.radius, sizeof(float)) == 0 &&
            std::memcmp(&a.boundsSize, &b.boundsSize, sizeof(float)) == 0;
   };
   int step = 0;
