@@ -155,15 +155,33 @@ const Quaternion& Transform::InverseRotation() const {
   return inverseRotation_;
 }
 
+namespace {
+// Turning by an exact identity (its inverse is one too) only adds signed zeros to each
+// coordinate, so a finite, non-zero one comes back bit for bit and the turn can be left out; a
+// zero or a non-finite one takes the full turn, which settles the sign of the zero and carries
+// a NaN as it always did.
+bool KeptByIdentity(const Vector3& v) {
+  auto kept = [](float f) {
+    const float a = std::fabs(f);
+    return a > 0.f && a < INFINITY;
+  };
+  return kept(v.x) && kept(v.y) && kept(v.z);
+}
+}  // namespace
+
 Vector3 Transform::TransformPoint(const Vector3& local) const {
   Vector3 p = local;
-  for (const Transform* t = this; t; t = t->parent_) p = t->rotation_ * Vector3::Scale(t->scale_, p) + t->position_;
+  for (const Transform* t = this; t; t = t->parent_) {
+    const Vector3 scaled = Vector3::Scale(t->scale_, p);
+    p = (t->unturned_ && KeptByIdentity(scaled) ? scaled : t->rotation_ * scaled) + t->position_;
+  }
   return p;
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
   Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-  Vector3 r = InverseRotation() * (p - position_);
+  const Vector3 shifted = p - position_;
+  Vector3 r = unturned_ && KeptByIdentity(shifted) ? shifted : InverseRotation() * shifted;
   auto safeDiv = [](float a, float b) { return b != 0.f ? a / b : 0.f; };
   return {safeDiv(r.x, scale_.x), safeDiv(r.y, scale_.y), safeDiv(r.z, scale_.z)};
 }

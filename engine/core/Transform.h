@@ -38,6 +38,7 @@ class Transform {
     if (Mathf::SameBits(q, rotation_)) return;
     rotation_ = q;
     inverseKnown_ = false;
+    unturned_ = q.x == 0.f && q.y == 0.f && q.z == 0.f && q.w == 1.f;
     PoseChanged();
   }
   void SetLocalScale(const Vector3& s) {
@@ -169,6 +170,7 @@ class Transform {
   mutable bool stale_ = true;
   mutable uint8_t known_ = 0;
   mutable bool inverseKnown_ = false;
+  bool unturned_ = true;  // the local rotation is exactly the identity (its axis parts may be -0)
   Vector3 position_ = Vector3::Zero();
   Quaternion rotation_ = Quaternion::Identity();
   Vector3 scale_ = Vector3::One();

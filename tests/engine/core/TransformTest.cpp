@@ -130,4 +130,32 @@ TEST_F(TransformTest, KeptWorldValuesMatchThoseOfAFreshCopyAfterEveryChange) {
   }
 }
 
+// An exact identity turn is left out where it would give each coordinate back unchanged; where it
+// would not (a zero's sign, an infinity, a NaN), the full turn is taken: the results are the full
+// turn's, bit for bit, for coordinates of every kind (any NaN standing for any other).
+TEST_F(TransformTest, AnIdentityTurnGivesTheFullTurnsPointsBitForBit) {
+  auto same = [](const Vector3& u, const Vector3& v) {
+    bool all = true;
+    for (int i = 0; i < 3; ++i) all = all && ((std::isnan(u[i]) && std::isnan(v[i])) || SameBits(u[i], v[i]));
+    return all;
+  };
+  const float values[] = {1.5f, -0.f, 0.f, INFINITY, -INFINITY, NAN, 1e-40f, -3e38f};
+  const Vector3 position{0.f, -0.f, 2.f}, scale{1.f, 2.f, -1.f};
+  for (const Quaternion& turn : {Quaternion::Identity(), Quaternion{-0.f, -0.f, -0.f, 1.f}}) {
+    Transform& t = scene.CreateObject("Unturned").transform;
+    t.SetLocalRotation(turn);
+    t.SetLocalPosition(position);
+    t.SetLocalScale(scale);
+    for (float a : values)
+      for (float b : values) {
+        const Vector3 p{a, b, -b};
+        const Vector3 turned = Quaternion::Inverse(turn) * (p - position);
+        auto unscaled = [](float v, float s) { return s != 0.f ? v / s : 0.f; };
+        const Vector3 back{unscaled(turned.x, scale.x), unscaled(turned.y, scale.y), unscaled(turned.z, scale.z)};
+        EXPECT_TRUE(same(t.TransformPoint(p), turn * Vector3::Scale(scale, p) + position)) << a << " " << b;
+        EXPECT_TRUE(same(t.InverseTransformPoint(p), back)) << a << " " << b;
+      }
+  }
+}
+
 }  // namespace
