@@ -68,7 +68,11 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
-  Scene::HierarchyChanged();
+  // A new order changes the parent's children only (the roots have no object to mark).
+  if (parent_)
+    Scene::HierarchyChangedAt(parent_->owner_);
+  else
+    Scene::HierarchyChanged();
   std::vector<Transform*>& list = parent_ ? parent_->children_ : owner_.GetScene()->RootList();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   index = std::clamp(index, 0, static_cast<int>(list.size()));
