@@ -32,10 +32,12 @@ void RegisterRenderAssets(AssetDatabase& db) {
     if (!p) throw ContentError(file, "", "unreadable picture: " + error);
     // Pictures in a "textures" folder cover surfaces and tile (a scrolling belt); everything else
     // is a sprite, whose edges must not bleed into each other. Surfaces are seen at a slant and
-    // small, so they are filtered through mipmaps.
+    // small, so they are filtered through mipmaps, one level a pixel (the tile faces are most
+    // of the textured pixels of a level).
     if (std::filesystem::path(file).parent_path().filename() == "textures") {
       p->wrap = Texture::Wrap::Repeat;
       p->mipmaps = true;
+      p->nearestLevel = true;
     }
     return p;
   });

@@ -94,7 +94,10 @@ void main() {
   vec4 c = vColor * uColor;
 #endif
 #ifdef TEXTURED
-  c *= texture(uTexture, vUv);  // a software rasteriser pays for every texture read
+  // A software rasteriser pays for every texture read. Of a texture read one mipmap level a
+  // pixel (Texture::nearestLevel), the bias takes the larger of the two levels the pixel lies
+  // between, as sharp as blending them looked; a texture without mipmaps reads as before.
+  c *= texture(uTexture, vUv, -0.5);
 #endif
 #ifdef LIT
   float diffuse = max(dot(normalize(vNormal), -uLightDirection), 0.0);

@@ -245,7 +245,9 @@ unsigned Texture::GpuName() {
 #endif
   const GLint mag = filter == Filter::Nearest ? GL_NEAREST : GL_LINEAR;
   GLint min = mag;
-  if (mipmaps) min = filter == Filter::Nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+  if (mipmaps)
+    min = filter == Filter::Nearest ? GL_NEAREST_MIPMAP_NEAREST
+                                    : (nearestLevel ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
   const GLint wrapMode = wrap == Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;

@@ -81,6 +81,10 @@ class Texture : public virtual Asset {
   Filter filter = Filter::Linear;
   Wrap wrap = Wrap::Clamp;
   bool mipmaps = false;
+  // With mipmaps and linear filtering: each pixel reads the one level nearest its size instead of
+  // blending two, half the texture reads of a software rasteriser. The mesh shader leans its
+  // choice to the larger level (see Renderer), so a surface stays as sharp as the blend showed it.
+  bool nearestLevel = false;
 
   // Renderer only, with a GL context current: the GL texture name, uploaded when needed.
   unsigned GpuName();
