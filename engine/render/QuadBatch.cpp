@@ -21,6 +21,7 @@ uint8_t Byte(float v) {
 QuadBatch::~QuadBatch() {
   if (vao_ && GpuContext::Live() && generation_ == GpuContext::Generation()) {
     glDeleteVertexArrays(1, &vao_);
+    if (plainVao_) glDeleteVertexArrays(1, &plainVao_);
     glDeleteBuffers(1, &vbo_);
     if (nearestSampler_) glDeleteSamplers(1, &nearestSampler_);
   }
@@ -30,9 +31,9 @@ QuadBatch::Vertex QuadBatch::MakeVertex(float x, float y, float z, float u, floa
   return {x, y, z, u, v, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
 }
 
-void QuadBatch::Begin(const ShaderProgram& program, const Matrix4x4& viewProjection) {
+void QuadBatch::Begin(const ShaderProgram& program, const Matrix4x4& viewProjection, PlainProgram plain) {
   Flush();
-  if (vao_ && generation_ != GpuContext::Generation()) vao_ = vbo_ = nearestSampler_ = 0;
+  if (vao_ && generation_ != GpuContext::Generation()) vao_ = vbo_ = nearestSampler_ = plainVao_ = 0;
   if (!vao_) {
     generation_ = GpuContext::Generation();
     capacity_ = 0;
@@ -50,8 +51,41 @@ void QuadBatch::Begin(const ShaderProgram& program, const Matrix4x4& viewProject
   }
   program.Use();
   glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, viewProjection.m);
+  program_ = &program;
+  plain_ = plain;
+  viewProjection_ = viewProjection;
   texture_ = 0;
   nearest_ = false;
+}
+
+bool QuadBatch::DrawPlain() {
+  const ShaderProgram* p = plain_ ? plain_() : nullptr;
+  if (!p) return false;
+  if (!plainVao_) {
+    glGenVertexArrays(1, &plainVao_);
+    glBindVertexArray(plainVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const GLsizei stride = sizeof(Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
+  }
+  p->Use();
+  glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, viewProjection_.m);
+  glUniform4f(p->color, 1.f, 1.f, 1.f, 1.f);
+  glUniform4f(p->uvTransform, 1.f, 1.f, 0.f, 0.f);
+  // The per-instance model matrix the vertex arrays leave out: the identity (the vertices are
+  // where they are drawn already); the normals are not read.
+  for (int c = 0; c < 4; ++c) glVertexAttrib4f(4 + c, c == 0, c == 1, c == 2, c == 3);
+  glBindVertexArray(plainVao_);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(triangles_.size()));
+  program_->Use();
+  glUniformMatrix4fv(program_->viewProjection, 1, GL_FALSE, viewProjection_.m);
+  glBindVertexArray(vao_);
+  return true;
 }
 
 void QuadBatch::SetTexture(unsigned texture) {
@@ -98,6 +132,13 @@ void QuadBatch::Flush() {
     return;
   }
   glActiveTexture(GL_TEXTURE0);
+  if (!triangles_.empty() && texture_ == 0 && plain_) {
+    Upload(triangles_);
+    if (DrawPlain()) {
+      ++drawCalls_;
+      triangles_.clear();
+    }
+  }
   if (!triangles_.empty()) {
     glBindTexture(GL_TEXTURE_2D, texture_ ? texture_ : Texture::White().GpuName());
     if (nearest_) {

@@ -25,8 +25,14 @@ class QuadBatch {
   QuadBatch(const QuadBatch&) = delete;
   QuadBatch& operator=(const QuadBatch&) = delete;
 
-  // Starts drawing with `viewProjection`; what was pending is drawn first.
-  void Begin(const ShaderProgram& program, const Matrix4x4& viewProjection);
+  // Where untextured triangles may go instead: a program that takes the mesh shaders' inputs
+  // and paints vertex colour x `uColor` (null when it does not build).
+  using PlainProgram = const ShaderProgram* (*)();
+
+  // Starts drawing with `viewProjection`; what was pending is drawn first. With `plain`, the
+  // triangles of texture 0 are drawn with its program, asked for when first needed: the same
+  // colours as sampling white, without a texture read for every pixel.
+  void Begin(const ShaderProgram& program, const Matrix4x4& viewProjection, PlainProgram plain = nullptr);
   // Later triangles sample `texture` (a GL name; 0 for white).
   void SetTexture(unsigned texture);
   // Later triangles sample the nearest texel instead of the texture's own filter: for pictures
@@ -46,11 +52,17 @@ class QuadBatch {
 
  private:
   void Upload(const std::vector<Vertex>& vertices);
+  // Draws the pending triangles (uploaded) with the plain program; false when it does not build.
+  bool DrawPlain();
   std::vector<Vertex> triangles_;
   std::vector<Vertex> lines_;
   unsigned texture_ = 0;
   bool nearest_ = false;
+  const ShaderProgram* program_ = nullptr;
+  PlainProgram plain_ = nullptr;
+  Matrix4x4 viewProjection_;
   unsigned vao_ = 0, vbo_ = 0;
+  unsigned plainVao_ = 0;  // the same vertices as the mesh shaders read them
   unsigned nearestSampler_ = 0;
   size_t capacity_ = 0;
   unsigned generation_ = 0;

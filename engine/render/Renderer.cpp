@@ -310,6 +310,14 @@ const ShaderProgram* Renderer::Program(int index) {
 
 void Renderer::BuildUiProgram() { ProgramCache::Get().Program(ProgramCache::kBatch); }
 
+namespace {
+// What the batch draws its untextured triangles with: the unlit mesh program, which a first
+// frame builds anyway for the scene's unlit meshes.
+const ShaderProgram* UnlitProgram() {
+  return ProgramCache::Get().Program(static_cast<int>(Material::ShaderKind::Unlit) * 2);
+}
+}  // namespace
+
 bool Renderer::EnsurePrograms() {
   batchProgram_ = Program(ProgramCache::kBatch);
   return batchProgram_ != nullptr;
@@ -666,7 +674,7 @@ size_t Renderer::DrawMeshes(const std::vector<Item>& items, size_t first) {
 }
 
 void Renderer::BeginBatch(const Matrix4x4& viewProjection) {
-  batch_.Begin(*batchProgram_, viewProjection);
+  batch_.Begin(*batchProgram_, viewProjection, &UnlitProgram);
   boundProgram_ = -1;
   batchOpen_ = true;
   glDisable(GL_CULL_FACE);
@@ -828,17 +836,13 @@ void Renderer::DrawUiLayers(const UiDrawList& list, size_t firstLayer, size_t en
     const uint32_t end = std::min<uint32_t>(layer.firstCommand + layer.commandCount, static_cast<uint32_t>(commands.size()));
     for (uint32_t i = layer.firstCommand; i < end; ++i) {
       const UiDrawList::Command& c = commands[i];
-      uiPiece_ = UiPiece{};
-      uiPiece_.first = static_cast<uint32_t>(uiVertices_.size());
-      uiPiece_.box[0] = uiPiece_.box[1] = INFINITY;
-      uiPiece_.box[2] = uiPiece_.box[3] = -INFINITY;
+      NextUiPiece();
       if (c.kind == UiDrawList::Kind::Quad) {
         if (c.index < list.Quads().size()) EmitQuad(list.Quads()[c.index], layer);
       } else if (c.index < list.Texts().size()) {
         EmitText(list.Texts()[c.index], list, layer);
       }
-      uiPiece_.end = static_cast<uint32_t>(uiVertices_.size());
-      if (uiPiece_.end > uiPiece_.first) GatherUiPiece();
+      NextUiPiece();
     }
   }
   bool blending = true;
@@ -898,6 +902,7 @@ void Renderer::EmitQuad(const UiQuad& q, const UiDrawLayer& layer) {
   }
   const float rect[4] = {q.rect.xMin, q.rect.yMin, q.rect.xMax, q.rect.yMax};
   float uv[4] = {uvMin.x, uvMin.y, uvMax.x, uvMax.y};
+  const float ownUv[4] = {uv[0], uv[1], uv[2], uv[3]};  // of the texture itself
   const float clip[4] = {q.clip.xMin, q.clip.yMin, q.clip.xMax, q.clip.yMax};
   float scale[2], offset[2];
   if (!texture) {
@@ -915,6 +920,21 @@ void Renderer::EmitQuad(const UiQuad& q, const UiDrawLayer& layer) {
   uiPiece_.blended = !(q.color.a >= 1.f) || (texture && !texture->Opaque());
   const float amount = std::isfinite(q.fillAmount) ? Mathf::Clamp01(q.fillAmount) : 1.f;
   if (q.fill != UiFillMethod::Radial360 || amount >= 1.f) {
+    float flat[4];
+    // Small pictures share the atlas's draws: pieces of their own would only part them.
+    if (texture && uiPiece_.texture != kAtlasTexture && !layer.worldSpace && FlatPart(*texture, rect, ownUv, flat)) {
+      EmitAround(rect, flat, uv, q.color, q.clipped, clip, layer);
+      const uint8_t* c = texture->Flat().rgba;
+      const Color colour{q.color.r * (c[0] / 255.f), q.color.g * (c[1] / 255.f), q.color.b * (c[2] / 255.f),
+                         q.color.a * (c[3] / 255.f)};
+      NextUiPiece();
+      uiPiece_.texture = 0;
+      uiPiece_.nearest = false;
+      uiPiece_.blended = !(colour.a >= 1.f);
+      const float xy[8] = {flat[0], flat[1], flat[2], flat[1], flat[2], flat[3], flat[0], flat[3]};
+      EmitPolygon(xy, 4, rect, uv, colour, q.clipped, clip, layer);
+      return;
+    }
     const float xy[8] = {rect[0], rect[1], rect[2], rect[1], rect[2], rect[3], rect[0], rect[3]};
     EmitPolygon(xy, 4, rect, uv, q.color, q.clipped, clip, layer);
     return;
@@ -958,6 +978,52 @@ void Renderer::EmitQuad(const UiQuad& q, const UiDrawLayer& layer) {
     angle += dir * step;
     remaining -= step;
   }
+}
+
+bool Renderer::FlatPart(const Texture& texture, const float* rect, const float* uv, float* out) const {
+  const Texture::FlatArea& f = texture.Flat();
+  if (f.x1 <= f.x0) return false;
+  // Half a texel in from its edges, every filter reads only texels of the area's colour.
+  const float area[4] = {(f.x0 + 0.5f) / texture.Width(), (f.y0 + 0.5f) / texture.Height(),
+                         (f.x1 - 0.5f) / texture.Width(), (f.y1 - 0.5f) / texture.Height()};
+  for (int axis = 0; axis < 2; ++axis) {
+    const float u0 = uv[axis], u1 = uv[axis + 2];
+    if (!(u1 != u0)) return false;
+    // The area's span of u, within what the quad shows, in layer units along this axis.
+    const float lo = std::max(area[axis], std::min(u0, u1)), hi = std::min(area[axis + 2], std::max(u0, u1));
+    const float scale = (rect[axis + 2] - rect[axis]) / (u1 - u0);
+    float a = rect[axis] + (lo - u0) * scale, b = rect[axis] + (hi - u0) * scale;
+    if (a > b) std::swap(a, b);
+    // Too small to be worth a draw of its own.
+    constexpr float kLeastPixels = 32.f;
+    if (!((b - a) * uiPixelScale_[axis] >= kLeastPixels)) return false;
+    out[axis] = a;
+    out[axis + 2] = b;
+  }
+  return true;
+}
+
+void Renderer::EmitAround(const float* rect, const float* inner, const float* uv, const Color& color, bool clipped,
+                          const float* clip, const UiDrawLayer& layer) {
+  // Below and above it across the whole width, then left and right of it between.
+  const float bands[4][4] = {{rect[0], rect[1], rect[2], inner[1]},
+                             {rect[0], inner[3], rect[2], rect[3]},
+                             {rect[0], inner[1], inner[0], inner[3]},
+                             {inner[2], inner[1], rect[2], inner[3]}};
+  for (const float* b : bands) {
+    if (!(b[2] > b[0] && b[3] > b[1])) continue;
+    const float xy[8] = {b[0], b[1], b[2], b[1], b[2], b[3], b[0], b[3]};
+    EmitPolygon(xy, 4, rect, uv, color, clipped, clip, layer);
+  }
+}
+
+void Renderer::NextUiPiece() {
+  uiPiece_.end = static_cast<uint32_t>(uiVertices_.size());
+  if (uiPiece_.end > uiPiece_.first) GatherUiPiece();
+  uiPiece_ = UiPiece{};
+  uiPiece_.first = static_cast<uint32_t>(uiVertices_.size());
+  uiPiece_.box[0] = uiPiece_.box[1] = INFINITY;
+  uiPiece_.box[2] = uiPiece_.box[3] = -INFINITY;
 }
 
 bool Renderer::ShownTexelForPixel(const float* rect, const float* uv, int width, int height, const UiDrawLayer& layer) const {

@@ -24,6 +24,7 @@ class SpriteRenderer;
 class UiDrawList;
 struct UiQuad;
 class SpriteAtlas;
+class Texture;
 struct UiTextRun;
 struct UiDrawLayer;
 
@@ -126,6 +127,15 @@ class Renderer : public FrameSystem {
   // Adds the piece just emitted to the latest run it may join, or to a run of its own.
   void GatherUiPiece();
   void EmitQuad(const UiQuad& quad, const UiDrawLayer& layer);
+  // Gathers the piece being emitted (when it holds anything) and starts the next.
+  void NextUiPiece();
+  // Where a screen layer's `rect` showing `uv` of the texture shows its flat area (Texture::Flat),
+  // in layer units: a part that is painted its colour without reading the texture. False when
+  // it shows none of it, or too little to be worth it.
+  bool FlatPart(const Texture& texture, const float* rect, const float* uv, float* out) const;
+  // The parts of `rect` around `inner` (inside it), textured as `rect` is by `uv`.
+  void EmitAround(const float* rect, const float* inner, const float* uv, const Color& color, bool clipped,
+                  const float* clip, const UiDrawLayer& layer);
   void EmitText(const UiTextRun& run, const UiDrawList& list, const UiDrawLayer& layer);
   SpriteAtlas& UiAtlas();
   // Whether a screen layer's `rect` shows `uv` of a texture of that size texel for pixel on the target.

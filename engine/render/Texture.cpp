@@ -111,6 +111,7 @@ bool Texture::SetSourceFile(const std::string& path, std::string* error) {
   format_ = Format::Rgba8;
   ReleasePixels();
   opaque_ = false;
+  flat_ = FlatArea{};
   pixelSource_ = nullptr;
   sourceFile_ = path;
   decodeFailed_ = false;
@@ -124,6 +125,7 @@ void Texture::SetPixelSource(int width, int height, Format format, std::function
   format_ = format;
   ReleasePixels();
   opaque_ = false;
+  flat_ = FlatArea{};
   sourceFile_.clear();
   pixelSource_ = std::move(make);
   MarkChanged();
@@ -158,6 +160,39 @@ void Texture::NoteOpacity() const {
   bool opaque = format_ == Format::Rgba8 && !pixels_.empty();
   for (size_t i = 3; opaque && i < pixels_.size(); i += 4) opaque = pixels_[i] == 255;
   opaque_ = opaque;
+  NoteFlatArea();
+}
+
+void Texture::NoteFlatArea() const {
+  flat_ = FlatArea{};
+  constexpr int kLeast = 4;
+  if (format_ != Format::Rgba8 || width_ < kLeast || height_ < kLeast ||
+      pixels_.size() != static_cast<size_t>(width_) * height_ * 4)
+    return;
+  const uint8_t* middle = &pixels_[(static_cast<size_t>(height_ / 2) * width_ + width_ / 2) * 4];
+  auto same = [&](int x0, int y0, int x1, int y1) {  // every texel of [x0, x1) x [y0, y1)
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (std::memcmp(&pixels_[(static_cast<size_t>(y) * width_ + x) * 4], middle, 4) != 0) return false;
+    return true;
+  };
+  // Each side in turn moves out by a row or column while that is all of the colour (a side that
+  // stopped is read again each round: a few reads a texel at most).
+  FlatArea a;
+  a.x0 = width_ / 2;
+  a.y0 = height_ / 2;
+  a.x1 = a.x0 + 1;
+  a.y1 = a.y0 + 1;
+  for (bool grew = true; grew;) {
+    grew = false;
+    if (a.x0 > 0 && same(a.x0 - 1, a.y0, a.x0, a.y1)) grew = true, --a.x0;
+    if (a.x1 < width_ && same(a.x1, a.y0, a.x1 + 1, a.y1)) grew = true, ++a.x1;
+    if (a.y0 > 0 && same(a.x0, a.y0 - 1, a.x1, a.y0)) grew = true, --a.y0;
+    if (a.y1 < height_ && same(a.x0, a.y1, a.x1, a.y1 + 1)) grew = true, ++a.y1;
+  }
+  if (a.x1 - a.x0 < kLeast || a.y1 - a.y0 < kLeast) return;
+  std::memcpy(a.rgba, middle, 4);
+  flat_ = a;
 }
 
 bool Texture::DecodeFile(std::string& error) const {

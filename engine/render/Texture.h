@@ -77,6 +77,14 @@ class Texture : public virtual Asset {
   // decided from the pixels whenever they are decoded, made or set (false until then, and for
   // coverage textures).
   bool Opaque() const { return opaque_; }
+  // A rectangle of texels all of one colour, texels [x0, x1) x [y0, y1) bottom row first, grown
+  // from the middle texel: a panel's plain inside, which can be painted without reading the
+  // texture. Decided with Opaque; empty (x1 <= x0) when there is none of at least 4 x 4.
+  struct FlatArea {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    uint8_t rgba[4] = {0, 0, 0, 0};
+  };
+  const FlatArea& Flat() const { return flat_; }
 
   Filter filter = Filter::Linear;
   Wrap wrap = Wrap::Clamp;
@@ -98,6 +106,7 @@ class Texture : public virtual Asset {
   // Whether the pixels are still to be decoded from the source file (once, unless it failed).
   bool FileToDecode() const;
   void NoteOpacity() const;
+  void NoteFlatArea() const;
   static uint64_t NextSerial();
   void ReleasePixels() const;
   int width_ = 0;
@@ -108,6 +117,7 @@ class Texture : public virtual Asset {
   std::function<void(std::vector<uint8_t>&)> pixelSource_;
   mutable bool decodeFailed_ = false;
   mutable bool opaque_ = false;
+  mutable FlatArea flat_;
   uint32_t version_ = 1;
   uint64_t serial_ = NextSerial();
   unsigned gpuName_ = 0;

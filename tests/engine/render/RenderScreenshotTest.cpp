@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -370,6 +371,67 @@ TEST_F(RenderScreenshotTest, APictureShownTexelForPixelIsCopiedAndAnyOtherStaysF
       EXPECT_GT(greys, 0) << c.what;
     }
   }
+}
+
+// A large picture's plain inside is painted its colour without reading the texture, its edges
+// still from the texture: the same pixels as the whole picture read from the texture (a copy
+// whose middle texel differs, which has no plain inside, shows them), texel for pixel, enlarged
+// and shrunk, at full alpha and tinted half transparent.
+TEST_F(RenderScreenshotTest, APicturesPlainInsideShowsAsReadFromItsTexture) {
+  Image panel(200, 120);
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const int edge = std::min({x, y, 199 - x, 119 - y});
+      uint8_t* p = panel.At(x, y);
+      p[0] = static_cast<uint8_t>(edge < 12 ? 20 * edge : 230);
+      p[1] = static_cast<uint8_t>(edge < 12 ? 255 - 9 * edge : 140);
+      p[2] = static_cast<uint8_t>(edge < 12 ? 7 * x % 256 : 60);
+      p[3] = static_cast<uint8_t>(edge < 12 ? 21 * edge : 255);
+    }
+  Image odd = panel;
+  odd.At(100, 59)[0] = 0;  // the middle texel, rows counted from the bottom
+  Picture plain(panel), uneven(odd);
+  ASSERT_GT(plain.Flat().x1 - plain.Flat().x0, 150);
+  ASSERT_LE(uneven.Flat().x1 - uneven.Flat().x0, 0);
+  struct Case {
+    UiBounds rect;
+    Color tint;
+  };
+  const Case cases[] = {
+      {{10, 10, 210, 130}, Color::White()},
+      {{20, 150, 294, 314.4f}, Color(0.8f, 0.9f, 1.f, 0.6f)},
+      {{30.3f, 340.6f, 190.3f, 436.6f}, Color::White()},
+  };
+  camera->Owner().SetActive(false);
+  Image shots[2];
+  Renderer::Stats stats[2];
+  const Picture* pictures[2] = {&plain, &uneven};
+  for (int i = 0; i < 2; ++i) {
+    UiDrawList ui;
+    ui.SetScreenSize(kWidth, kHeight);
+    ui.BeginScreenLayer(0);
+    for (const Case& c : cases) {
+      UiQuad q;
+      q.rect = c.rect;
+      q.sprite = pictures[i];
+      q.color = c.tint;
+      ui.AddQuad(q);
+    }
+    ASSERT_NO_FATAL_FAILURE(RenderWithUi(ui, shots[i], stats[i]));
+  }
+  EXPECT_GT(stats[0].drawCalls, stats[1].drawCalls) << "the plain inside took no draw of its own";
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      bool nearOdd = false;  // where the copy's odd texel shows
+      for (const Case& c : cases) {
+        const float cx = c.rect.xMin + (c.rect.xMax - c.rect.xMin) * 100.5f / 200.f;
+        const float cy = c.rect.yMin + (c.rect.yMax - c.rect.yMin) * 60.5f / 120.f;
+        nearOdd = nearOdd || (std::fabs(x + 0.5f - cx) < 4.f && std::fabs(kHeight - y - 0.5f - cy) < 4.f);
+      }
+      if (nearOdd) continue;
+      for (int k = 0; k < 3; ++k)
+        ASSERT_NEAR(shots[0].At(x, y)[k], shots[1].At(x, y)[k], 1) << "at " << x << ", " << y;
+    }
 }
 
 }  // namespace
