@@ -16,6 +16,21 @@ uint8_t Byte(float v) {
   if (v >= 1.f) return 255;
   return static_cast<uint8_t>(v * 255.f + 0.5f);
 }
+// A vertex array over `buffer` of Vertex: positions at location 0, colours at 2, uvs at `uvAt`.
+unsigned MakeVertexArray(unsigned buffer, int uvAt) {
+  unsigned vao = 0;
+  glGenVertexArrays(1, &vao);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  const GLsizei stride = sizeof(QuadBatch::Vertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadBatch::Vertex, x)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(QuadBatch::Vertex, r)));
+  glEnableVertexAttribArray(uvAt);
+  glVertexAttribPointer(uvAt, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadBatch::Vertex, u)));
+  return vao;
+}
 }  // namespace
 
 QuadBatch::~QuadBatch() {
@@ -37,17 +52,8 @@ void QuadBatch::Begin(const ShaderProgram& program, const Matrix4x4& viewProject
   if (!vao_) {
     generation_ = GpuContext::Generation();
     capacity_ = 0;
-    glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const GLsizei stride = sizeof(Vertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
+    vao_ = MakeVertexArray(vbo_, 1);
   }
   program.Use();
   glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, viewProjection.m);
@@ -61,18 +67,7 @@ void QuadBatch::Begin(const ShaderProgram& program, const Matrix4x4& viewProject
 bool QuadBatch::DrawPlain() {
   const ShaderProgram* p = plain_ ? plain_() : nullptr;
   if (!p) return false;
-  if (!plainVao_) {
-    glGenVertexArrays(1, &plainVao_);
-    glBindVertexArray(plainVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const GLsizei stride = sizeof(Vertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
-  }
+  if (!plainVao_) plainVao_ = MakeVertexArray(vbo_, 3);  // where the mesh shaders read uvs
   p->Use();
   glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, viewProjection_.m);
   glUniform4f(p->color, 1.f, 1.f, 1.f, 1.f);
