@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -46,7 +47,20 @@ class MeshRenderer : public Component {
   void OnActivated() override;
   void OnDeactivated() override;
 
+  // Renderer only: what it works out from the rotation and scale of the world matrix, kept with
+  // the transform's BasisStamp it was made at (a renderer that only moves keeps it).
+  struct DrawBasis {
+    uint64_t stamp = 0;
+    bool known = false;
+    bool mirrored = false;
+    bool keepsAngles = true;
+    float normal[9] = {};  // the normals' matrix, column-major
+    float gram[6] = {};    // of the normals' matrix, where it does not keep angles (Mesh::StretchedOrdering)
+  };
+  DrawBasis& Basis() { return basis_; }
+
  private:
+  DrawBasis basis_;
   void Unlist();
   // Where this renderer stands in the list of active ones; -1 when it is not in it.
   long listed_ = -1;

@@ -181,10 +181,7 @@ bool KeepsAngles(const Matrix4x4& m) {
 struct Stretch {
   float g[6];
 };
-Stretch StretchOf(const Matrix4x4& m) {
-  float n[9];
-  float det = 1.f;
-  NormalMatrix(m, n, det);
+Stretch StretchOf(const float n[9]) {
   Stretch s;
   int k = 0;
   for (int i = 0; i < 3; ++i)
@@ -193,6 +190,24 @@ Stretch StretchOf(const Matrix4x4& m) {
   if (largest > 0.f)
     for (float& v : s.g) v /= largest;
   return s;
+}
+
+// The renderer's basis for `model`, worked out again only when its transform's basis changed.
+const MeshRenderer::DrawBasis& BasisOf(MeshRenderer& r, const Matrix4x4& model) {
+  MeshRenderer::DrawBasis& b = r.Basis();
+  const uint64_t stamp = r.GetTransform().BasisStamp();
+  if (b.known && b.stamp == stamp) return b;
+  float det = 1.f;
+  NormalMatrix(model, b.normal, det);
+  b.mirrored = det < 0.f;
+  b.keepsAngles = KeepsAngles(model);
+  if (!b.keepsAngles) {
+    const Stretch s = StretchOf(b.normal);
+    std::copy(s.g, s.g + 6, b.gram);
+  }
+  b.stamp = stamp;
+  b.known = true;
+  return b;
 }
 
 float Determinant3(const Matrix4x4& m) {
@@ -423,8 +438,8 @@ void Renderer::Collect(const Camera& camera) {
     const Matrix4x4 model = r->GetTransform().LocalToWorldMatrix();
     const Bounds world = r->mesh->GetBounds().Transformed(model);
     if (!frustum.MayContain(world)) continue;  // off screen
-    const bool mirrored = Determinant3(model) < 0.f;
-    const int8_t ordering = static_cast<int8_t>(KeepsAngles(model) ? 0 : r->mesh->StretchedOrdering(StretchOf(model).g));
+    const MeshRenderer::DrawBasis& basis = BasisOf(*r, model);
+    const int8_t ordering = static_cast<int8_t>(basis.keepsAngles ? 0 : r->mesh->StretchedOrdering(basis.gram));
     const float depth = Vector3::Dot(model.MultiplyPoint3x4(r->mesh->GetBounds().Center()) - eye, forward);
     for (int i = 0; i < r->MaterialCount(); ++i) {
       Material* m = r->DrawnMaterial(i);
@@ -442,7 +457,8 @@ void Renderer::Collect(const Camera& camera) {
       item.mesh = r->mesh;
       item.part = r->mesh->GetSubMesh(i);
       item.subMesh = static_cast<uint8_t>(std::min(i, 255));
-      item.mirrored = mirrored;
+      item.mirrored = basis.mirrored;
+      std::copy(basis.normal, basis.normal + 9, item.normal);
       item.ordering = ordering;
       item.model = model;
       item.world = world;
@@ -572,10 +588,7 @@ void Renderer::UploadInstances() {
     if (item.kind != Item::Kind::Mesh) return;
     item.instance = next++;
     instanceData_.insert(instanceData_.end(), item.model.m, item.model.m + 16);
-    float normal[9];
-    float det = 1.f;
-    NormalMatrix(item.model, normal, det);
-    instanceData_.insert(instanceData_.end(), normal, normal + 9);
+    instanceData_.insert(instanceData_.end(), item.normal, item.normal + 9);
   };
   for (Item& item : opaque_) add(item);
   for (Item& item : transparent_) add(item);

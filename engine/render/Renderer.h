@@ -94,6 +94,7 @@ class Renderer : public FrameSystem {
     bool blended = true;    // transparent meshes: whether blending changes what it draws
     uint32_t instance = 0;  // meshes: into the frame's instance data
     Matrix4x4 model;
+    float normal[9] = {};  // meshes: the normals' matrix (MeshRenderer::DrawBasis)
     Bounds world;  // meshes: the mesh's bounds in the world
   };
 
