@@ -176,19 +176,24 @@ void Texture::NoteFlatArea() const {
         if (std::memcmp(&pixels_[(static_cast<size_t>(y) * width_ + x) * 4], middle, 4) != 0) return false;
     return true;
   };
-  // Each side in turn moves out by a row or column while that is all of the colour (a side that
-  // stopped is read again each round: a few reads a texel at most).
+  // Each side in turn moves out by a row or column while that is all of the colour. A side that
+  // met another colour stays: its row only grows, so it keeps that texel. Each texel inside is
+  // read once, a launch decodes the large pictures.
   FlatArea a;
   a.x0 = width_ / 2;
   a.y0 = height_ / 2;
   a.x1 = a.x0 + 1;
   a.y1 = a.y0 + 1;
-  for (bool grew = true; grew;) {
-    grew = false;
-    if (a.x0 > 0 && same(a.x0 - 1, a.y0, a.x0, a.y1)) grew = true, --a.x0;
-    if (a.x1 < width_ && same(a.x1, a.y0, a.x1 + 1, a.y1)) grew = true, ++a.x1;
-    if (a.y0 > 0 && same(a.x0, a.y0 - 1, a.x1, a.y0)) grew = true, --a.y0;
-    if (a.y1 < height_ && same(a.x0, a.y1, a.x1, a.y1 + 1)) grew = true, ++a.y1;
+  bool open[4] = {true, true, true, true};  // left, right, bottom, top
+  while (open[0] || open[1] || open[2] || open[3]) {
+    open[0] = open[0] && a.x0 > 0 && same(a.x0 - 1, a.y0, a.x0, a.y1);
+    if (open[0]) --a.x0;
+    open[1] = open[1] && a.x1 < width_ && same(a.x1, a.y0, a.x1 + 1, a.y1);
+    if (open[1]) ++a.x1;
+    open[2] = open[2] && a.y0 > 0 && same(a.x0, a.y0 - 1, a.x1, a.y0);
+    if (open[2]) --a.y0;
+    open[3] = open[3] && a.y1 < height_ && same(a.x0, a.y1, a.x1, a.y1 + 1);
+    if (open[3]) ++a.y1;
   }
   if (a.x1 - a.x0 < kLeast || a.y1 - a.y0 < kLeast) return;
   std::memcpy(a.rgba, middle, 4);
