@@ -13,15 +13,12 @@ namespace engine {
 namespace {
 Scene* gCurrent = nullptr;
 uint64_t gHierarchyVersion = 1;  // caches start at 0: never current
-// The latest change of unknown place, and the one before it (see NoteMove).
-uint64_t gUnmarked = 1, gUnmarkedBefore = 1;
+// The latest change of unknown place.
+uint64_t gUnmarked = 1;
 }
 
 uint64_t Scene::HierarchyVersion() { return gHierarchyVersion; }
-void Scene::HierarchyChanged() {
-  gUnmarkedBefore = gUnmarked;
-  gUnmarked = ++gHierarchyVersion;
-}
+void Scene::HierarchyChanged() { gUnmarked = ++gHierarchyVersion; }
 void Scene::HierarchyChangedAt(SceneObject& o) { o.structureVersion_ = ++gHierarchyVersion; }
 uint64_t Scene::UnmarkedChangeVersion() { return gUnmarked; }
 
@@ -52,7 +49,6 @@ SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
   HierarchyChangedAt(o);
   if (parent && parent->Owner().GetScene() == this) {
     o.transform.parent_ = parent;
-    o.placedUnder_ = parent;
     parent->children_.push_back(&o.transform);
     o.activeInHierarchy_ = parent->Owner().ActiveInHierarchy();
     HierarchyChangedAt(parent->Owner());
@@ -196,18 +192,7 @@ void Scene::SetComponentActive(Component& c, bool active) {
 
 void Scene::RefreshActivation(SceneObject& object) {
   Transform* parent = object.transform.Parent();
-  if (parent != object.placedUnder_) NoteMove(object);
   RefreshSubtree(object, parent ? parent->Owner().activeInHierarchy_ : true);
-}
-
-void Scene::NoteMove(SceneObject& o) {
-  // The move counted itself as a change of unknown place just before (its own lineage is the
-  // latest, and nothing changed since): with both parents marked, that count is taken back.
-  const bool justCounted = gUnmarked == gHierarchyVersion && o.transform.lineage_ == Transform::LineageVersion();
-  if (Transform* old = o.placedUnder_) HierarchyChangedAt(old->Owner());
-  o.placedUnder_ = o.transform.parent_;
-  HierarchyChangedAt(o.placedUnder_ ? o.placedUnder_->Owner() : o);
-  if (justCounted) gUnmarked = gUnmarkedBefore;
 }
 
 void Scene::RefreshSubtree(SceneObject& o, bool parentActive) {
@@ -219,7 +204,7 @@ void Scene::RefreshSubtree(SceneObject& o, bool parentActive) {
   if (live_) {
     if (!now)
       for (auto& c : o.components_)
-        if (c->routines_ > 0) routines_.StopAll(c.get());
+        routines_.StopAll(c.get());
     // Callbacks may change the component list: walk by index.
     for (size_t i = 0; i < o.components_.size(); ++i) RefreshComponent(*o.components_[i]);
   }
@@ -292,7 +277,6 @@ void Scene::RemoveObjectTree(SceneObject& root, Gone& gone) {
   list.erase(std::remove(list.begin(), list.end(), &rt), list.end());
   HierarchyChangedAt(rt.parent_ ? rt.parent_->Owner() : root);
   rt.parent_ = nullptr;
-  root.placedUnder_ = nullptr;
   rt.PoseChanged();  // its world pose no longer follows the old parent
 }
 

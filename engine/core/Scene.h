@@ -164,7 +164,6 @@ class Scene {
   void SetActiveState(Component& c, bool active);
   void RefreshSubtree(SceneObject& object, bool parentActive);
   // Marks the old and the new parent of an object just moved (Transform::SetParent) as changed.
-  void NoteMove(SceneObject& object);
   void MarkDestroyed(SceneObject& object);
   // How many of each list's entries a flush takes out (never fewer than it does): a list is sifted
   // from the oldest of them, found from the back.

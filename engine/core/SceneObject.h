@@ -132,8 +132,6 @@ class SceneObject : public Lifetime {
   bool activeInHierarchy_ = true;
   bool destroyPending_ = false;
   uint64_t structureVersion_ = 0;
-  // The parent it was last seen under: a move finds its old parent here, to mark it changed.
-  Transform* placedUnder_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -29,7 +29,8 @@ bool Transform::SetParent(Transform* parent, bool keepWorldPose) {
   Quaternion worldRot = Rotation();
   Vector3 worldScale = LossyScale();
   Scene* scene = owner_.GetScene();
-  Scene::HierarchyChanged();
+  // The move changes the old parent's children and the new one's (at the root, its own place).
+  if (parent_) Scene::HierarchyChangedAt(parent_->owner_);
   NoteLineageChange();
   std::vector<Transform*>& from = parent_ ? parent_->children_ : scene->RootList();
   from.erase(std::remove(from.begin(), from.end(), this), from.end());
@@ -37,6 +38,7 @@ bool Transform::SetParent(Transform* parent, bool keepWorldPose) {
   PoseChanged();
   std::vector<Transform*>& to = parent_ ? parent_->children_ : scene->RootList();
   to.push_back(this);
+  Scene::HierarchyChangedAt(parent_ ? parent_->owner_ : owner_);
   if (keepWorldPose) {
     SetPosition(worldPos);
     SetRotation(worldRot);
