@@ -994,6 +994,9 @@ void Renderer::EmitQuad(const UiQuad& q, const UiDrawLayer& layer) {
 }
 
 bool Renderer::FlatPart(const Texture& texture, const float* rect, const float* uv, float* out) const {
+  // Shrunk, a mipmapped picture's smaller levels blend its edge colours further in than half a
+  // texel: only a picture without them is sure to show its plain area as it reads.
+  if (texture.mipmaps) return false;
   const Texture::FlatArea& f = texture.Flat();
   if (f.x1 <= f.x0) return false;
   // Half a texel in from its edges, every filter reads only texels of the area's colour.
