@@ -35,6 +35,21 @@ namespace {
 
 constexpr int kWidth = 360, kHeight = 640;
 
+// One screen layer of quads showing a picture, a quad per case (its rectangle, and its tint
+// where the case has one).
+template <class Cases>
+void AddScreenQuads(UiDrawList& ui, const Cases& cases, const Picture* picture) {
+  ui.SetScreenSize(kWidth, kHeight);
+  ui.BeginScreenLayer(0);
+  for (const auto& c : cases) {
+    UiQuad q;
+    q.rect = c.rect;
+    q.sprite = picture;
+    if constexpr (requires { c.tint; }) q.color = c.tint;
+    ui.AddQuad(q);
+  }
+}
+
 // Small fixture scenes drawn off screen and compared with pictures under data/ (made once with
 // this code and checked by eye). TR_UPDATE_REFERENCES=1 writes them anew instead of comparing.
 class RenderScreenshotTest : public testing_support::EngineFixture {
@@ -344,14 +359,7 @@ TEST_F(RenderScreenshotTest, APictureShownTexelForPixelIsCopiedAndAnyOtherStaysF
       {"twice as large", {60, 20, 76, 36}, false},
   };
   UiDrawList ui;
-  ui.SetScreenSize(kWidth, kHeight);
-  ui.BeginScreenLayer(0);
-  for (const Case& c : cases) {
-    UiQuad q;
-    q.rect = c.rect;
-    q.sprite = &picture;
-    ui.AddQuad(q);
-  }
+  AddScreenQuads(ui, cases, &picture);
   camera->Owner().SetActive(false);
   Image shot;
   Renderer::Stats stats;
@@ -408,15 +416,7 @@ TEST_F(RenderScreenshotTest, APicturesPlainInsideShowsAsReadFromItsTexture) {
   const Picture* pictures[2] = {&plain, &uneven};
   for (int i = 0; i < 2; ++i) {
     UiDrawList ui;
-    ui.SetScreenSize(kWidth, kHeight);
-    ui.BeginScreenLayer(0);
-    for (const Case& c : cases) {
-      UiQuad q;
-      q.rect = c.rect;
-      q.sprite = pictures[i];
-      q.color = c.tint;
-      ui.AddQuad(q);
-    }
+    AddScreenQuads(ui, cases, pictures[i]);
     ASSERT_NO_FATAL_FAILURE(RenderWithUi(ui, shots[i], stats[i]));
   }
   EXPECT_GT(stats[0].drawCalls, stats[1].drawCalls) << "the plain inside took no draw of its own";
