@@ -244,8 +244,7 @@ void UiHitTree::GatherBounds() {
   }
 }
 
-UiGraphic* UiHitTree::Hits(Transform& root, const UiSpace& rootSpace, const UiBounds& rootRect, Vector2 p,
-                           std::vector<UiGraphic*>* all) {
+void UiHitTree::Prepare(Transform& root, const UiSpace& rootSpace, const UiBounds& rootRect) {
   // Branches made again leave their old entries behind: start afresh once they outweigh the tree.
   if (nodes_.empty() || nodes_[0].transform != &root || components_.size() > 4 * nodes_.size() + 256) {
     nodes_.clear();
@@ -254,6 +253,32 @@ UiGraphic* UiHitTree::Hits(Transform& root, const UiSpace& rootSpace, const UiBo
     Add(nodes_, root, 0, 0, true);
   }
   if (LookOver(rootSpace, rootRect)) GatherBounds();
+}
+
+bool UiHitTree::HasTargets() const {
+  // What HitsPrepared could reach at some point: it skips no more than the walk below does.
+  uint32_t i = 0;
+  while (i < nodes_.size()) {
+    const Node& n = nodes_[i];
+    if (n.seen != pass_ || !n.hasBounds) {
+      i = n.end;
+      continue;
+    }
+    if (n.hasBox)
+      for (uint32_t k = n.graphicsBegin; k < n.graphicsEnd; ++k)
+        if (graphics_[k]->raycastTarget && graphics_[k]->IsActiveAndEnabled()) return true;
+    ++i;
+  }
+  return false;
+}
+
+UiGraphic* UiHitTree::Hits(Transform& root, const UiSpace& rootSpace, const UiBounds& rootRect, Vector2 p,
+                           std::vector<UiGraphic*>* all) {
+  Prepare(root, rootSpace, rootRect);
+  return HitsPrepared(p, all);
+}
+
+UiGraphic* UiHitTree::HitsPrepared(Vector2 p, std::vector<UiGraphic*>* all) const {
   UiGraphic* top = nullptr;
   uint32_t i = 0;
   while (i < nodes_.size()) {

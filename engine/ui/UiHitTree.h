@@ -35,6 +35,12 @@ class UiHitTree {
   // is returned; with `all`, every one is appended, in draw order.
   UiGraphic* Hits(Transform& root, const UiSpace& rootSpace, const UiBounds& rootRect, Vector2 p,
                   std::vector<UiGraphic*>* all);
+  // Hits in two steps, for a probe that skips what can take no press: Prepare brings the tree up
+  // to date; HasTargets tells whether any raycast target in it could be hit at all (its flags as
+  // they stand); HitsPrepared answers as Hits would while nothing changes after Prepare.
+  void Prepare(Transform& root, const UiSpace& rootSpace, const UiBounds& rootRect);
+  bool HasTargets() const;
+  UiGraphic* HitsPrepared(Vector2 p, std::vector<UiGraphic*>* all) const;
 
  private:
   struct Node {

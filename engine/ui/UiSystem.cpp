@@ -108,42 +108,13 @@ void UiSystem::UpdateLayout() { LayoutGroup::UpdateAll(scene_); }
 
 // ---- canvases and hit testing -------------------------------------------------------------------
 
-void UiSystem::CollectCanvases(bool forDrawing, const Vector2* probe) {
+void UiSystem::CollectCanvases() {
   canvases_.clear();
-  // One camera and one ray for every world canvas the probe meets.
-  Camera* cam = probe ? Camera::MainOf(&scene_) : nullptr;
-  const Ray ray = cam ? cam->ScreenPointToRay(*probe) : Ray{};
   const auto& all = Canvas::Active();
   for (size_t i = 0; i < all.size(); ++i) {
     Canvas* c = all[i];
     if (c->GetScene() != &scene_ || c->IsDestroyed() || !c->IsRoot()) continue;
-    CanvasEntry e{c, static_cast<int>(i), 0.f, {}};
-    if (probe) {
-      if (c->mode == CanvasMode::Screen)
-        e.point = *probe;
-      else if (!cam || !LayerPointOf(*c, ray, e.point, e.distance))
-        continue;
-    }
-    canvases_.push_back(e);
-  }
-  auto world = [](const CanvasEntry& e) { return e.canvas->mode == CanvasMode::World; };
-  if (forDrawing) {
-    // Back to front: the world canvases (the renderer depth-tests them), then screen canvases.
-    // Total orders (ties fall to the activation order), so that a plain sort, which needs no
-    // heap buffer, gives one fixed result.
-    std::sort(canvases_.begin(), canvases_.end(), [&](const CanvasEntry& a, const CanvasEntry& b) {
-      if (world(a) != world(b)) return world(a);
-      if (a.canvas->sortOrder != b.canvas->sortOrder) return a.canvas->sortOrder < b.canvas->sortOrder;
-      return a.index < b.index;
-    });
-  } else {
-    // Front to back: screen canvases over everything, the nearest world canvas next.
-    std::sort(canvases_.begin(), canvases_.end(), [&](const CanvasEntry& a, const CanvasEntry& b) {
-      if (world(a) != world(b)) return world(b);
-      if (world(a) && a.distance != b.distance) return a.distance < b.distance;
-      if (a.canvas->sortOrder != b.canvas->sortOrder) return a.canvas->sortOrder > b.canvas->sortOrder;
-      return a.index > b.index;
-    });
+    canvases_.push_back({c, static_cast<int>(i), 0.f, {}});
   }
 }
 
@@ -162,16 +133,51 @@ bool UiSystem::LayerPointOf(const Canvas& canvas, const Ray& ray, Vector2& out, 
 }
 
 UiGraphic* UiSystem::Probe(Vector2 screen, std::vector<UiGraphic*>* all) {
-  CollectCanvases(false, &screen);
-  for (const CanvasEntry& e : canvases_) {
-    Canvas& canvas = *e.canvas;
+  CollectCanvases();
+  // Front to back: screen canvases over everything (a press they take costs the world canvases
+  // nothing), the nearest world canvas next. Total orders (ties fall to the activation order), so
+  // that the order does not depend on where the partition left the entries.
+  const auto firstWorld = std::partition(canvases_.begin(), canvases_.end(),
+                                         [](const CanvasEntry& e) { return e.canvas->mode == CanvasMode::Screen; });
+  std::sort(canvases_.begin(), firstWorld, [](const CanvasEntry& a, const CanvasEntry& b) {
+    if (a.canvas->sortOrder != b.canvas->sortOrder) return a.canvas->sortOrder > b.canvas->sortOrder;
+    return a.index > b.index;
+  });
+  // Each canvas's targets top first; true when the probe is answered.
+  auto answered = [all](size_t first, UiGraphic* top) {
+    if (!all) return top != nullptr;
+    std::reverse(all->begin() + static_cast<long>(first), all->end());
+    return false;
+  };
+  const auto screens = static_cast<size_t>(firstWorld - canvases_.begin());
+  for (size_t k = 0; k < screens; ++k) {
+    Canvas& canvas = *canvases_[k].canvas;
     const size_t first = all ? all->size() : 0;
-    UiGraphic* top = canvas.HitTree().Hits(canvas.GetTransform(), canvas.RootSpace(), canvas.RootRect(), e.point, all);
-    if (all) {
-      std::reverse(all->begin() + static_cast<long>(first), all->end());
-    } else if (top) {
-      return top;
-    }
+    UiGraphic* top = canvas.HitTree().Hits(canvas.GetTransform(), canvas.RootSpace(), canvas.RootRect(), screen, all);
+    if (answered(first, top)) return top;
+  }
+  // World canvases: one camera and one ray for all; one that holds nothing a press could hit
+  // takes no part (so that a moving one is not inverted for nothing).
+  Camera* cam = Camera::MainOf(&scene_);
+  const Ray ray = cam ? cam->ScreenPointToRay(screen) : Ray{};
+  size_t kept = screens;
+  for (size_t k = screens; cam && k < canvases_.size(); ++k) {
+    CanvasEntry e = canvases_[k];
+    Canvas& canvas = *e.canvas;
+    canvas.HitTree().Prepare(canvas.GetTransform(), canvas.RootSpace(), canvas.RootRect());
+    if (canvas.HitTree().HasTargets() && LayerPointOf(canvas, ray, e.point, e.distance)) canvases_[kept++] = e;
+  }
+  canvases_.resize(kept);
+  std::sort(canvases_.begin() + static_cast<long>(screens), canvases_.end(), [](const CanvasEntry& a, const CanvasEntry& b) {
+    if (a.distance != b.distance) return a.distance < b.distance;
+    if (a.canvas->sortOrder != b.canvas->sortOrder) return a.canvas->sortOrder > b.canvas->sortOrder;
+    return a.index > b.index;
+  });
+  for (size_t k = screens; k < canvases_.size(); ++k) {
+    const CanvasEntry& e = canvases_[k];
+    const size_t first = all ? all->size() : 0;
+    UiGraphic* top = e.canvas->HitTree().HitsPrepared(e.point, all);
+    if (answered(first, top)) return top;
   }
   return all && !all->empty() ? all->front() : nullptr;
 }
@@ -395,7 +401,16 @@ const UiDrawList& UiSystem::BuildDrawList() {
   UpdateLayout();
   drawList_.Clear();
   drawList_.SetScreenSize(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
-  CollectCanvases(true, nullptr);
+  CollectCanvases();
+  // Back to front: the world canvases (the renderer depth-tests them), then screen canvases.
+  // Total orders (ties fall to the activation order), so that a plain sort, which needs no heap
+  // buffer, gives one fixed result.
+  auto world = [](const CanvasEntry& e) { return e.canvas->mode == CanvasMode::World; };
+  std::sort(canvases_.begin(), canvases_.end(), [&](const CanvasEntry& a, const CanvasEntry& b) {
+    if (world(a) != world(b)) return world(a);
+    if (a.canvas->sortOrder != b.canvas->sortOrder) return a.canvas->sortOrder < b.canvas->sortOrder;
+    return a.index < b.index;
+  });
   for (const CanvasEntry& e : canvases_) {
     Canvas& canvas = *e.canvas;
     if (canvas.mode == CanvasMode::World)

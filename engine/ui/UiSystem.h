@@ -113,7 +113,8 @@ class UiSystem : public FrameSystem {
     Vector2 point;    // the probe point in layer units
   };
   float DragThreshold() const;
-  void CollectCanvases(bool forDrawing, const Vector2* probe);
+  // The scene's root canvases, in activation order.
+  void CollectCanvases();
   bool LayerPointOf(const Canvas& canvas, const Ray& ray, Vector2& out, float& distance) const;
   UiGraphic* Probe(Vector2 screen, std::vector<UiGraphic*>* all);
   void SendPointerPress(SceneObject& object);

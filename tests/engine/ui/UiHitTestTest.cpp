@@ -14,7 +14,16 @@ namespace {
 
 using engine::UiBounds;
 
-class UiHitTest : public UiFixture {};
+class UiHitTest : public UiFixture {
+ protected:
+  // The main camera, 10 in front of the world origin, looking at it.
+  engine::Camera& MainCamera() {
+    SceneObject& cam = scene.CreateObject("Camera");
+    cam.tag = "MainCamera";
+    cam.transform.SetLocalPosition({0, 0, -10});
+    return cam.AddComponent<engine::Camera>();
+  }
+};
 
 // Where an element lands on screens of several sizes, and that presses find it exactly there.
 TEST_F(UiHitTest, AnchorsAndPivotsPlaceElementsAtEveryResolution) {
@@ -352,10 +361,7 @@ class HideOnPress : public engine::Component {
 };
 
 TEST_F(UiHitTest, PressesReachTheNearestColliderEvenUnderUi) {
-  SceneObject& cam = scene.CreateObject("Camera");
-  cam.tag = "MainCamera";
-  cam.transform.SetLocalPosition({0, 0, -10});
-  cam.AddComponent<engine::Camera>();
+  MainCamera();
   engine::PhysicsWorld::For(scene);
   auto box = [&](const char* name, float z) -> PressProbe& {
     SceneObject& o = scene.CreateObject(name);
@@ -398,10 +404,7 @@ TEST_F(UiHitTest, PressesReachTheNearestColliderEvenUnderUi) {
 
 TEST_F(UiHitTest, WorldCanvasesAreHitThroughTheCamera) {
   engine::Screen::SetSize(720, 1280);
-  SceneObject& cam = scene.CreateObject("Camera");
-  cam.tag = "MainCamera";
-  cam.transform.SetLocalPosition({0, 0, -10});
-  cam.AddComponent<engine::Camera>();
+  engine::Camera& cam = MainCamera();
   SceneObject& world = scene.CreateObject("Door");
   world.transform.SetLocalPosition({1, 0, 0});
   world.transform.SetLocalScale({0.01f, 0.01f, 0.01f});
@@ -412,7 +415,7 @@ TEST_F(UiHitTest, WorldCanvasesAreHitThroughTheCamera) {
   Button("Play", {100, 100}, {}, clicks, &world);
   Vector2 centre;
   ASSERT_TRUE(ui.ScreenCenterOf(RectOf(*scene.Find("Door/Play")), centre));
-  engine::Vector3 expected = cam.GetComponent<engine::Camera>()->WorldToScreenPoint({1, 0, 0});
+  engine::Vector3 expected = cam.WorldToScreenPoint({1, 0, 0});
   EXPECT_NEAR(centre.x, expected.x, 0.01f);
   EXPECT_NEAR(centre.y, expected.y, 0.01f);
   EXPECT_NE(ui.TopAt(centre), nullptr);
@@ -422,6 +425,63 @@ TEST_F(UiHitTest, WorldCanvasesAreHitThroughTheCamera) {
   Image("Overlay", {2000, 3000});
   EXPECT_EQ(ui.TopAt(centre)->Owner().name, "Overlay");
   EXPECT_EQ(clicks, 1);
+}
+
+// Canvases are probed front to back: screen canvases over the world ones, world canvases by their
+// distance along the ray. One that holds nothing a press could hit lets the press through to those
+// behind it, and each change of that shows in the next probe.
+TEST_F(UiHitTest, PressesPassThroughCanvasesThatHoldNoTarget) {
+  engine::Screen::SetSize(720, 1280);
+  MainCamera();
+  auto worldCanvas = [&](const char* name, float z) -> SceneObject& {
+    SceneObject& o = scene.CreateObject(name);
+    o.transform.SetLocalPosition({0, 0, z});
+    o.transform.SetLocalScale({0.01f, 0.01f, 0.01f});
+    o.AddComponent<engine::Canvas>().mode = engine::CanvasMode::World;
+    o.AddComponent<engine::UiRect>().SetSizeDelta({200, 200});
+    return o;
+  };
+  SceneObject& nearCanvas = worldCanvas("Near", 0);
+  engine::UiImage& front = Image("Front", {100, 100}, {}, &nearCanvas);
+  front.raycastTarget = false;
+  Image("Back", {100, 100}, {}, &worldCanvas("Far", 5));
+  engine::UiImage* late = nullptr;
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+    const char* hits;  // at the screen's centre, top first
+  };
+  const Step steps[] = {
+      {"a near canvas with no target over a far one", [] {}, "Back"},
+      {"its image made a target", [&] { front.raycastTarget = true; }, "Front Back"},
+      {"its image disabled", [&] { front.SetEnabled(false); }, "Back"},
+      {"enabled, its element deactivated", [&] {
+         front.SetEnabled(true);
+         front.Owner().SetActive(false);
+       }, "Back"},
+      {"activated again", [&] { front.Owner().SetActive(true); }, "Front Back"},
+      {"its canvas moved behind the other", [&] { nearCanvas.transform.SetLocalPosition({0, 0, 8}); }, "Back Front"},
+      {"a screen canvas's image over both", [&] { Image("Overlay", {2000, 3000}); }, "Overlay Back Front"},
+      {"the overlay no target", [&] { scene.Find("Canvas/Overlay")->GetComponent<engine::UiImage>()->raycastTarget = false; },
+       "Back Front"},
+      {"a canvas made in front with no target", [&] {
+         late = &Image("Late", {100, 100}, {}, &worldCanvas("New", -5));
+         late->raycastTarget = false;
+       }, "Back Front"},
+      {"its image made a target", [&] { late->raycastTarget = true; }, "Late Back Front"},
+      {"its canvas turned away from the camera's side", [&] { scene.Find("New")->transform.SetLocalPosition({0, 0, -20}); },
+       "Back Front"},
+  };
+  std::vector<engine::UiGraphic*> all;
+  for (const Step& s : steps) {
+    s.apply();
+    ui.RaycastAll({360, 640}, all);
+    std::string names;
+    for (engine::UiGraphic* g : all) names += (names.empty() ? "" : " ") + g->Owner().name;
+    EXPECT_EQ(names, s.hits) << s.change;
+    engine::UiGraphic* top = ui.TopAt({360, 640});
+    EXPECT_EQ(top, all.empty() ? nullptr : all.front()) << s.change;
+  }
 }
 
 }  // namespace
