@@ -272,6 +272,17 @@ bool UiHitTree::HasTargets() const {
   return false;
 }
 
+bool UiHitTree::AnyTargetUnder(const Transform& t) {
+  const SceneObject& o = t.Owner();
+  if (!o.ActiveInHierarchy() || o.IsDestroyed()) return false;
+  for (auto& c : o.Components())
+    if (const UiGraphic* g = ComponentAs<UiGraphic>(c.get()); g && g->raycastTarget && g->IsActiveAndEnabled())
+      return true;
+  for (const Transform* c : t.Children())
+    if (AnyTargetUnder(*c)) return true;
+  return false;
+}
+
 UiGraphic* UiHitTree::Hits(Transform& root, const UiSpace& rootSpace, const UiBounds& rootRect, Vector2 p,
                            std::vector<UiGraphic*>* all) {
   Prepare(root, rootSpace, rootRect);

@@ -40,6 +40,11 @@ class UiHitTree {
   // they stand); HitsPrepared answers as Hits would while nothing changes after Prepare.
   void Prepare(Transform& root, const UiSpace& rootSpace, const UiBounds& rootRect);
   bool HasTargets() const;
+  // Whether a tree is kept: until the first Prepare none is, and a canvas that never holds a
+  // target need never keep one, when AnyTargetUnder (the same answer as HasTargets, less the
+  // areas, found by a walk that keeps nothing) says so.
+  bool Kept() const { return !nodes_.empty(); }
+  static bool AnyTargetUnder(const Transform& root);
   UiGraphic* HitsPrepared(Vector2 p, std::vector<UiGraphic*>* all) const;
 
  private:

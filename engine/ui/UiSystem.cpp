@@ -164,8 +164,11 @@ UiGraphic* UiSystem::Probe(Vector2 screen, std::vector<UiGraphic*>* all) {
   for (size_t k = screens; cam && k < canvases_.size(); ++k) {
     CanvasEntry e = canvases_[k];
     Canvas& canvas = *e.canvas;
-    canvas.HitTree().Prepare(canvas.GetTransform(), canvas.RootSpace(), canvas.RootRect());
-    if (canvas.HitTree().HasTargets() && LayerPointOf(canvas, ray, e.point, e.distance)) canvases_[kept++] = e;
+    UiHitTree& tree = canvas.HitTree();
+    // One that has held no target yet keeps no tree till it does (a flying lock's counter).
+    if (!tree.Kept() && !UiHitTree::AnyTargetUnder(canvas.GetTransform())) continue;
+    tree.Prepare(canvas.GetTransform(), canvas.RootSpace(), canvas.RootRect());
+    if (tree.HasTargets() && LayerPointOf(canvas, ray, e.point, e.distance)) canvases_[kept++] = e;
   }
   canvases_.resize(kept);
   std::sort(canvases_.begin() + static_cast<long>(screens), canvases_.end(), [](const CanvasEntry& a, const CanvasEntry& b) {

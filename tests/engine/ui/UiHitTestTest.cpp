@@ -468,7 +468,11 @@ TEST_F(UiHitTest, PressesPassThroughCanvasesThatHoldNoTarget) {
          late = &Image("Late", {100, 100}, {}, &worldCanvas("New", -5));
          late->raycastTarget = false;
        }, "Back Front"},
-      {"its image made a target", [&] { late->raycastTarget = true; }, "Late Back Front"},
+      {"its image made a target under an inactive element", [&] {
+         late->raycastTarget = true;
+         late->Owner().SetActive(false);
+       }, "Back Front"},
+      {"the element activated", [&] { late->Owner().SetActive(true); }, "Late Back Front"},
       {"its canvas turned away from the camera's side", [&] { scene.Find("New")->transform.SetLocalPosition({0, 0, -20}); },
        "Back Front"},
   };
