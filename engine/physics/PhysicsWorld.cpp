@@ -513,17 +513,18 @@ class RayCull {
     const float slack = 1e-4f * (1.f + s.boundsSize + reach_);
     float enter = 0.f, exit = INFINITY;
     // std::min and std::max written out on values (the same picks, NaNs included), so that they
-    // compile to a few straight instructions rather than branches through references.
+    // compile to a few straight instructions rather than branches through references. A NaN
+    // leaves `enter` and `exit` as they were, so `enter` only grows and `exit` only shrinks: the
+    // first axis that parts them decides, and most shapes a ray passes are ruled out by one.
     auto slab = [&](float low, float high, float origin, float inverse) {
       const float t1 = (low - slack - origin) * inverse, t2 = (high + slack - origin) * inverse;
       const float near = t2 < t1 ? t2 : t1, far = t1 < t2 ? t2 : t1;
       enter = enter < near ? near : enter;
       exit = far < exit ? far : exit;
+      return enter > exit || enter > limit;
     };
-    slab(s.min.x, s.max.x, origin_.x, inverse_.x);
-    slab(s.min.y, s.max.y, origin_.y, inverse_.y);
-    slab(s.min.z, s.max.z, origin_.z, inverse_.z);
-    return enter > exit || enter > limit;
+    return slab(s.min.x, s.max.x, origin_.x, inverse_.x) || slab(s.min.y, s.max.y, origin_.y, inverse_.y) ||
+           slab(s.min.z, s.max.z, origin_.z, inverse_.z);
   }
 
  private:
