@@ -171,6 +171,7 @@ void PhysicsWorld::CollectColliders() {
   solidBounds_.clear();
   moving_.clear();
   movedSolids_.clear();
+  triggers_.clear();
   solidsKey_ = 0;
   for (Collider* c : on_) {
     if (!c->Participates()) continue;
@@ -178,7 +179,10 @@ void PhysicsWorld::CollectColliders() {
     const ColliderShape* shape = &c->WorldShape();
     const RigidBody* body = c->AttachedBody();
     entries_.push_back(Entry{c, shape, &c->Owner(), body, c->Serial(), c->trigger, !c->trigger && Dynamic(body)});
-    if (c->trigger) continue;
+    if (c->trigger) {
+      triggers_.push_back(index);
+      continue;
+    }
     if (entries_.back().dynamic) {
       moving_.emplace_back(entries_.back().body, index);
     } else {
@@ -427,9 +431,6 @@ void PhysicsWorld::FindNearSolids(const Vector3& low, const Vector3& high) {
 }
 
 void PhysicsWorld::FindContacts() {
-  triggers_.clear();
-  for (uint32_t i = 0; i < entries_.size(); ++i)
-    if (entries_[i].trigger) triggers_.push_back(i);
   current_.clear();
   // The pairs of two colliders that may overlap; they are sorted afterwards, so the order in
   // which they are found does not matter.

@@ -167,7 +167,7 @@ class PhysicsWorld : public FrameSystem {
   uint64_t solidsKey_ = 0, lastSolidsKey_ = 0;
   ContactSolver solver_;
   std::vector<SweepBox> sweep_;
-  std::vector<uint32_t> triggers_;  // entries_ that are triggers
+  std::vector<uint32_t> triggers_;  // entries_ that are triggers, kept with them
   bool stepping_ = false;
 };
 

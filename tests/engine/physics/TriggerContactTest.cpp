@@ -101,6 +101,38 @@ TEST_F(TriggerContactTest, ReportedAgainAfterSwitchingOffAndOn) {
   }
 }
 
+// A collider's `trigger` flag set on a live collider between steps: the world keeps its list of
+// colliders and triggers from step to step, and must follow each flip either way.
+TEST_F(TriggerContactTest, TriggerFlagFlippedBetweenStepsIsFollowed) {
+  SceneObject& a = Box("a", {0, 0, 0}, false);
+  SceneObject& b = Box("b", {0.5f, 0, 0}, false);  // overlaps a and c; a and c are apart
+  SceneObject& c = Box("c", {1.2f, 0, 0}, true);
+  Frames(1);
+  EXPECT_EQ(Take(b), Names{"c"});
+  EXPECT_EQ(Take(c), Names{"b"});
+  struct Case {
+    const char* name;
+    bool aTrigger, cTrigger;
+    Names a, b, c;
+  };
+  const Case cases[] = {
+      {"a solid made a trigger", true, true, {"b"}, {"a"}, {}},
+      {"a trigger made solid ends its overlap", true, false, {}, {}, {}},
+      {"made a trigger again, it is met anew", true, true, {}, {"c"}, {"b"}},
+      {"both made solid at once", false, false, {}, {}, {}},
+      {"one made a trigger again", true, false, {"b"}, {"a"}, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    a.GetComponent<BoxCollider>()->trigger = k.aTrigger;
+    c.GetComponent<BoxCollider>()->trigger = k.cTrigger;
+    Frames(2);
+    EXPECT_EQ(Take(a), k.a);
+    EXPECT_EQ(Take(b), k.b);
+    EXPECT_EQ(Take(c), k.c);
+  }
+}
+
 TEST_F(TriggerContactTest, PairsWithoutATriggerOrOnOneObjectAreNotReported) {
   SceneObject& a = Box("a", {0, 0, 0}, false);
   SceneObject& b = Box("b", {0.2f, 0, 0}, false);
