@@ -21,29 +21,31 @@ namespace engine {
 
 std::string ToLogString(bool v) { return v ? "True" : "False"; }
 
-std::string ToLogString(float v) {
+namespace {
+template <class T>
+std::string_view RealText(T v, char (&digits)[NumberText::kMaxShortest]) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
-  return NumberText::Shortest(v);
+  return {digits, NumberText::WriteShortest(v, digits)};
 }
+}  // namespace
 
-std::string ToLogString(double v) {
-  if (std::isnan(v)) return "NaN";
-  if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
-  return NumberText::Shortest(v);
-}
+LogArg::LogArg(float v) : text_(RealText(v, digits_)) {}
+LogArg::LogArg(double v) : text_(RealText(v, digits_)) {}
+
+std::string ToLogString(float v) { return std::string(LogArg(v).Text()); }
+std::string ToLogString(double v) { return std::string(LogArg(v).Text()); }
 
 std::string ToLogString(const char* v) { return v ? v : ""; }
 std::string ToLogString(std::string_view v) { return std::string(v); }
 std::string ToLogString(const std::string& v) { return v; }
 
-std::string FormatPositional(std::string_view format, const std::vector<std::string>& args) {
-  std::string out;
-  AppendPositional(out, format, args.data(), args.size());
-  return out;
-}
+namespace {
+std::string_view TextOf(const LogArg& a) { return a.Text(); }
+std::string_view TextOf(const std::string& a) { return a; }
 
-void AppendPositional(std::string& out, std::string_view format, const std::string* args, size_t count) {
+template <class Arg>
+void AppendArguments(std::string& out, std::string_view format, const Arg* args, size_t count) {
   out.reserve(out.size() + format.size() + 16);
   // The text between placeholders goes in whole runs; a brace that opens no argument stays as it is.
   size_t i = 0;
@@ -54,13 +56,22 @@ void AppendPositional(std::string& out, std::string_view format, const std::stri
       break;
     }
     out.append(format.data() + i, open - i);
+    // "{0}" to "{9}", nearly every placeholder, read at sight.
+    if (open + 2 < format.size() && format[open + 2] == '}' && format[open + 1] >= '0' && format[open + 1] <= '9') {
+      const size_t index = static_cast<size_t>(format[open + 1] - '0');
+      if (index < count) {
+        out += TextOf(args[index]);
+        i = open + 3;
+        continue;
+      }
+    }
     const size_t close = format.find('}', open);
     if (close != std::string_view::npos && close > open + 1) {
       std::string_view inner = format.substr(open + 1, close - open - 1);
       size_t index = 0;
       auto r = std::from_chars(inner.data(), inner.data() + inner.size(), index);
       if (r.ec == std::errc() && r.ptr == inner.data() + inner.size() && index < count) {
-        out += args[index];
+        out += TextOf(args[index]);
         i = close + 1;
         continue;
       }
@@ -68,6 +79,17 @@ void AppendPositional(std::string& out, std::string_view format, const std::stri
     out += '{';
     i = open + 1;
   }
+}
+}  // namespace
+
+std::string FormatPositional(std::string_view format, const std::vector<std::string>& args) {
+  std::string out;
+  AppendArguments(out, format, args.data(), args.size());
+  return out;
+}
+
+void AppendPositional(std::string& out, std::string_view format, const LogArg* args, size_t count) {
+  AppendArguments(out, format, args, count);
 }
 
 namespace {
@@ -194,7 +216,7 @@ void Log::Write(LogLevel level, const std::string& message) {
   }
 }
 
-void Log::WritePositional(LogLevel level, std::string_view format, const std::string* args, size_t count) {
+void Log::WritePositional(LogLevel level, std::string_view format, const LogArg* args, size_t count) {
   // A sink may log in turn: each depth has its own buffer, and deeper ones a fresh string. Never
   // freed, so that a line logged while the process ends still has its buffer.
   constexpr size_t kDepths = 4;

@@ -1,10 +1,13 @@
 #pragma once
+#include <charconv>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include "engine/core/NumberText.h"
 
 namespace engine {
 
@@ -32,17 +35,47 @@ std::string ToLogString(const T& v) {
   return s.str();
 }
 
+// One argument's text as ToLogString writes it, made without allocating for the usual kinds:
+// numbers are written into the argument itself, strings are read where they are. Lives only as
+// long as the value it was made from.
+class LogArg {
+ public:
+  LogArg() = default;
+  LogArg(bool v) : text_(v ? "True" : "False") {}
+  LogArg(float v);
+  LogArg(double v);
+  LogArg(const char* v) : text_(v ? v : "") {}
+  LogArg(std::string_view v) : text_(v) {}
+  LogArg(const std::string& v) : text_(v) {}
+  template <class T>
+    requires std::is_integral_v<T>
+  LogArg(T v) : text_(digits_, static_cast<size_t>(std::to_chars(digits_, digits_ + sizeof digits_, v).ptr - digits_)) {}
+  template <class T>
+    requires(!std::is_arithmetic_v<T> && !std::is_convertible_v<T, std::string_view> &&
+             requires(std::ostream& o, const T& t) { o << t; })
+  LogArg(const T& v) : owned_(ToLogString(v)), text_(owned_) {}
+  LogArg(const LogArg&) = delete;
+  LogArg& operator=(const LogArg&) = delete;
+
+  std::string_view Text() const { return text_; }
+
+ private:
+  char digits_[NumberText::kMaxShortest];
+  std::string owned_;
+  std::string_view text_;
+};
+
 // Composes "Loaded Chapter: {0}, Level: {1}" from positional arguments. An index with no argument
 // is left as written.
 std::string FormatPositional(std::string_view format, const std::vector<std::string>& args);
 // The same, appended to `out`, from `count` arguments.
-void AppendPositional(std::string& out, std::string_view format, const std::string* args, size_t count);
+void AppendPositional(std::string& out, std::string_view format, const LogArg* args, size_t count);
 
 template <class... A>
 std::string Format(std::string_view format, const A&... args) {
-  const std::string strings[] = {ToLogString(args)..., std::string()};  // never a zero-length array
+  const LogArg texts[] = {LogArg(args)..., LogArg()};  // never a zero-length array
   std::string out;
-  AppendPositional(out, format, strings, sizeof...(A));
+  AppendPositional(out, format, texts, sizeof...(A));
   return out;
 }
 
@@ -91,10 +124,10 @@ class Log {
   // allocates nothing once the buffer is large enough.
   template <class... A>
   static void Compose(LogLevel level, std::string_view format, const A&... args) {
-    const std::string strings[] = {ToLogString(args)..., std::string()};
-    WritePositional(level, format, strings, sizeof...(A));
+    const LogArg texts[] = {LogArg(args)..., LogArg()};
+    WritePositional(level, format, texts, sizeof...(A));
   }
-  static void WritePositional(LogLevel level, std::string_view format, const std::string* args, size_t count);
+  static void WritePositional(LogLevel level, std::string_view format, const LogArg* args, size_t count);
 };
 
 // Collects every log line while it lives; tests read `lines`.

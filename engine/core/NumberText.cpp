@@ -1,5 +1,6 @@
 #include "engine/core/NumberText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -108,18 +109,31 @@ bool ParseWithFromChars(std::string_view text, T& out) {
   out = v;
   return true;
 }
+// A whole number below 100000 in size reads back from its plain digits, which are never longer
+// than the exponent form ("10000" against "1e+04"): to_chars writes them, and so does the integer
+// writer, at a fraction of the cost (the game logs counters and steps held in floats). -0 is left
+// to to_chars for its sign.
 template <class T>
-std::string ShortestWithToChars(T v) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+size_t ShortestWithToChars(T v, char (&out)[NumberText::kMaxShortest]) {
+  if (v > T(-100000) && v < T(100000) && v != T(0)) {
+    const int whole = static_cast<int>(v);
+    if (static_cast<T>(whole) == v) return static_cast<size_t>(std::to_chars(out, out + sizeof out, whole).ptr - out);
+  }
+  return static_cast<size_t>(std::to_chars(out, out + sizeof out, v).ptr - out);
+}
+template <class T>
+std::string ShortestText(T v) {
+  char out[NumberText::kMaxShortest];
+  return std::string(out, ShortestWithToChars(v, out));
 }
 }  // namespace
 
 bool NumberText::Parse(std::string_view text, float& out) { return ParseWithFromChars(text, out); }
 bool NumberText::Parse(std::string_view text, double& out) { return ParseWithFromChars(text, out); }
-std::string NumberText::Shortest(float v) { return ShortestWithToChars(v); }
-std::string NumberText::Shortest(double v) { return ShortestWithToChars(v); }
+std::string NumberText::Shortest(float v) { return ShortestText(v); }
+std::string NumberText::Shortest(double v) { return ShortestText(v); }
+size_t NumberText::WriteShortest(float v, char (&out)[kMaxShortest]) { return ShortestWithToChars(v, out); }
+size_t NumberText::WriteShortest(double v, char (&out)[kMaxShortest]) { return ShortestWithToChars(v, out); }
 
 #else
 
@@ -127,6 +141,19 @@ bool NumberText::Parse(std::string_view text, float& out) { return ParseBySearch
 bool NumberText::Parse(std::string_view text, double& out) { return ParseBySearch(text, out); }
 std::string NumberText::Shortest(float v) { return ShortestBySearch(v); }
 std::string NumberText::Shortest(double v) { return ShortestBySearch(v); }
+
+namespace {
+template <class T>
+size_t CopyShortest(T v, char (&out)[NumberText::kMaxShortest]) {
+  const std::string text = NumberText::ShortestBySearch(v);
+  const size_t n = std::min(text.size(), sizeof out);
+  std::memcpy(out, text.data(), n);
+  return n;
+}
+}  // namespace
+
+size_t NumberText::WriteShortest(float v, char (&out)[kMaxShortest]) { return CopyShortest(v, out); }
+size_t NumberText::WriteShortest(double v, char (&out)[kMaxShortest]) { return CopyShortest(v, out); }
 
 #endif
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,11 @@ class NumberText {
   // Shortest round-trip text of a finite value; "inf", "-inf" or "nan" otherwise.
   static std::string Shortest(float v);
   static std::string Shortest(double v);
+  // The same text written into `out`, which has room for any value; returns its length. Allocates
+  // nothing (a log line's numbers).
+  static constexpr size_t kMaxShortest = 32;
+  static size_t WriteShortest(float v, char (&out)[kMaxShortest]);
+  static size_t WriteShortest(double v, char (&out)[kMaxShortest]);
 
   static bool ParseBySearch(std::string_view text, float& out);
   static bool ParseBySearch(std::string_view text, double& out);

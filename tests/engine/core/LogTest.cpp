@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -38,6 +39,8 @@ TEST(LogTest, PositionalArgumentsByIndex) {
 TEST(LogTest, ValuesPrintTheWayTheGameExpects) {
   EXPECT_EQ(Format("{0} {1}", true, false), "True False");
   EXPECT_EQ(Format("{0} {1} {2} {3}", 0.5f, 1.0f, 0.1f, 2.0), "0.5 1 0.1 2");
+  EXPECT_EQ(Format("{0} {1} {2} {3} {4}", std::nanf(""), -HUGE_VALF, HUGE_VAL, -0.f, 100000.f),
+            "NaN -Infinity Infinity -0 1e+05");
   EXPECT_EQ(Format("{0} {1} {2} {3}", 42, -7, 3000000000LL, 0u), "42 -7 3000000000 0");
   EXPECT_EQ(Format("{1}/{0}", std::string("a"), "b"), "b/a");
 }

@@ -28,10 +28,13 @@ double DoubleFromBits(uint64_t bits) {
 // build writes, so that logs and saved text read the same on both.
 TEST(NumberTextTest, PrintfSearchWritesWhatToCharsWrites) {
   const float floats[] = {0.f, -0.f, 1.f, -1.f, 0.5f, 0.1f, 100.f, 1e20f, 1e-4f, 1e-5f, 123456.f, 1234567.f,
-                          3.4028235e38f, 1.1754944e-38f, 1e-45f, 16777216.f, 0.3f, 2.5e-7f, 0.001f};
+                          3.4028235e38f, 1.1754944e-38f, 1e-45f, 16777216.f, 0.3f, 2.5e-7f, 0.001f,
+                          // whole numbers, written as integers below 100000
+                          7.f, -42.f, 10000.f, 90000.f, 99999.f, -99999.f, 100000.f, -100000.f, 99999.5f,
+                          -0.5f, 120000.f};
   for (float v : floats) EXPECT_EQ(NumberText::ShortestBySearch(v), NumberText::Shortest(v)) << v;
   const double doubles[] = {0.0, 0.1, 1.0 / 3.0, 1e21, 1e22, 123456789012345680.0, 5e-324, 1.7976931348623157e308,
-                            0.0001, 100.0, 2.5};
+                            0.0001, 100.0, 2.5, -0.0, 99999.0, -99999.0, 100000.0, 99999.99, 1e6};
   for (double v : doubles) EXPECT_EQ(NumberText::ShortestBySearch(v), NumberText::Shortest(v)) << v;
 
   std::mt19937_64 bits(17);
