@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -180,11 +181,25 @@ template <class T>
   return info;
 }
 
-// The ClassInfo of T, built on first use.
+namespace detail {
 template <class T>
-const ClassInfo& ClassInfoOf() {
+[[gnu::noinline]] const ClassInfo& BuiltClassInfo() {
   static const ClassInfo info = BuildClassInfo<T>();
   return info;
+}
+}  // namespace detail
+
+// The ClassInfo of T, built on first use. Every lookup by type asks (GetComponent, ComponentAs):
+// once built it is one load, inlined, where the guarded static alone kept the call out of line.
+template <class T>
+inline const ClassInfo& ClassInfoOf() {
+  static std::atomic<const ClassInfo*> built{nullptr};
+  const ClassInfo* info = built.load(std::memory_order_acquire);
+  if (!info) [[unlikely]] {
+    info = &detail::BuiltClassInfo<T>();
+    built.store(info, std::memory_order_release);
+  }
+  return *info;
 }
 
 // A fresh instance of an asset class named in content: the asset, and the same object as its
