@@ -79,18 +79,18 @@ std::vector<engine::Ref<FlyTile>> FlyTilePool::PlaceTiles(const std::vector<engi
   return tiles;
 }
 
-void FlyTilePool::CreateFlyTiles(std::vector<engine::Vector3> tilePositions, const std::string& tileType,
+void FlyTilePool::CreateFlyTiles(const std::vector<engine::Vector3>& tilePositions, const std::string& tileType,
                                  engine::SceneObject* target) {
-  StartRoutine(CreateFlyTilesSimultaneously(std::move(tilePositions), tileType, target));
+  StartRoutine(CreateFlyTilesSimultaneously(tilePositions, tileType, target));
 }
 
-void FlyTilePool::CreateFallingTiles(std::vector<engine::Vector3> tilePositions, const std::string& tileType) {
-  StartRoutine(CreateFallingTilesSimultaneously(std::move(tilePositions), tileType));
+void FlyTilePool::CreateFallingTiles(const std::vector<engine::Vector3>& tilePositions, const std::string& tileType) {
+  StartRoutine(CreateFallingTilesSimultaneously(tilePositions, tileType));
 }
 
 // Every copy shows up at its cell in the removal's frame; they take off one after another.
-engine::Routine FlyTilePool::CreateFlyTilesSimultaneously(std::vector<engine::Vector3> positions,
-                                                          std::string tileType,
+engine::Routine FlyTilePool::CreateFlyTilesSimultaneously(const std::vector<engine::Vector3>& positions,
+                                                          const std::string& tileType,
                                                           engine::Ref<engine::SceneObject> target) {
   std::vector<engine::Ref<FlyTile>> tiles = PlaceTiles(positions, tileType, true);
   for (const engine::Ref<FlyTile>& t : tiles) {
@@ -99,8 +99,8 @@ engine::Routine FlyTilePool::CreateFlyTilesSimultaneously(std::vector<engine::Ve
   }
 }
 
-engine::Routine FlyTilePool::CreateFallingTilesSimultaneously(std::vector<engine::Vector3> positions,
-                                                              std::string tileType) {
+engine::Routine FlyTilePool::CreateFallingTilesSimultaneously(const std::vector<engine::Vector3>& positions,
+                                                              const std::string& tileType) {
   std::vector<engine::Ref<FlyTile>> tiles = PlaceTiles(positions, tileType, false);
   for (const engine::Ref<FlyTile>& t : tiles) {
     if (FlyTile* tile = t.Get()) tile->FallDown();

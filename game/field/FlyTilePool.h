@@ -29,9 +29,10 @@ class FlyTilePool : public engine::Component {
   TileConfig* tileConfig = nullptr;
   float flyToTargetDelay = 0.02f;
 
-  void CreateFlyTiles(std::vector<engine::Vector3> tilePositions, const std::string& tileType,
+  // The positions and the type are read before these return: the caller may reuse them at once.
+  void CreateFlyTiles(const std::vector<engine::Vector3>& tilePositions, const std::string& tileType,
                       engine::SceneObject* target);
-  void CreateFallingTiles(std::vector<engine::Vector3> tilePositions, const std::string& tileType);
+  void CreateFallingTiles(const std::vector<engine::Vector3>& tilePositions, const std::string& tileType);
   void ReturnFlyTile(FlyTile* flyTile);
 
   // Free tiles, first handed out first.
@@ -48,9 +49,11 @@ class FlyTilePool : public engine::Component {
   FlyTile* GetFlyTile();
   std::vector<engine::Ref<FlyTile>> PlaceTiles(const std::vector<engine::Vector3>& positions,
                                                const std::string& tileType, bool resetRotation);
-  engine::Routine CreateFlyTilesSimultaneously(std::vector<engine::Vector3> positions, std::string tileType,
-                                               engine::Ref<engine::SceneObject> target);
-  engine::Routine CreateFallingTilesSimultaneously(std::vector<engine::Vector3> positions, std::string tileType);
+  // `positions` and `tileType` are read only in the first step, which runs inside StartRoutine.
+  engine::Routine CreateFlyTilesSimultaneously(const std::vector<engine::Vector3>& positions,
+                                               const std::string& tileType, engine::Ref<engine::SceneObject> target);
+  engine::Routine CreateFallingTilesSimultaneously(const std::vector<engine::Vector3>& positions,
+                                                   const std::string& tileType);
 
   std::deque<engine::Ref<FlyTile>> pool;
   std::vector<engine::Ref<FlyTile>> made_;

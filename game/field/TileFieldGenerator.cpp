@@ -84,8 +84,9 @@ void TileFieldGenerator::UpdateAvailableTileTypes() {
   currentAvailableTileTypes = static_cast<int>(availableColorTileTypes.size());
 }
 
-std::string TileFieldGenerator::GetRandomTileType() const {
-  if (availableColorTileTypes.empty()) return {};
+const std::string& TileFieldGenerator::GetRandomTileType() const {
+  static const std::string kNone;
+  if (availableColorTileTypes.empty()) return kNone;
   const int i = engine::Random::Range(0, static_cast<int>(availableColorTileTypes.size()));
   return availableColorTileTypes[static_cast<size_t>(i)];
 }
@@ -129,7 +130,7 @@ bool TileFieldGenerator::CreateTileAt(int x, int z) {
   if (!tile) return false;
   tile->GetTransform().SetLocalPosition(
       engine::Vector3(spacing * static_cast<float>(x), 0.f, spacing * static_cast<float>(z)));
-  const std::string type = GetRandomTileType();
+  const std::string& type = GetRandomTileType();
   if (type.empty() || !tile->SetType(type)) {
     tilePool_->Return(tile);
     return false;
@@ -277,8 +278,10 @@ void TileFieldGenerator::CollectConnectedTiles(int startX, int startZ, const std
 
 void TileFieldGenerator::RemoveAndShiftTiles(const std::vector<TileCell>& tilesToRemove,
                                              const std::string& removedTileType) {
-  std::vector<engine::Vector3> positions;  // handed on to the flights
-  positions.reserve(tilesToRemove.size());
+  // Handed on to the flights, which read them at once; the room is kept (taken for the call).
+  std::vector<engine::Vector3> positions;
+  positions.swap(positions_);
+  positions.clear();
   engine::Vector3 sum;
   for (const TileCell& c : tilesToRemove) {
     positions.push_back(RemovedCellPosition(c.x, c.z));
@@ -308,18 +311,21 @@ void TileFieldGenerator::RemoveAndShiftTiles(const std::vector<TileCell>& tilesT
     locks_.swap(locks);
   }
   if (target)
-    flyTilePool->CreateFlyTiles(std::move(positions), removedTileType, target);
+    flyTilePool->CreateFlyTiles(positions, removedTileType, target);
   else
-    flyTilePool->CreateFallingTiles(std::move(positions), removedTileType);
+    flyTilePool->CreateFallingTiles(positions, removedTileType);
+  positions_.swap(positions);
   ReturnRemovedAndShift(tilesToRemove, removedTileType);
 }
 
 void TileFieldGenerator::RemoveAndShiftTilesWithFallingOnly(const std::vector<TileCell>& tilesToRemove,
                                                             const std::string& removedTileType) {
   std::vector<engine::Vector3> positions;
-  positions.reserve(tilesToRemove.size());
+  positions.swap(positions_);
+  positions.clear();
   for (const TileCell& c : tilesToRemove) positions.push_back(RemovedCellPosition(c.x, c.z));
-  flyTilePool->CreateFallingTiles(std::move(positions), removedTileType);
+  flyTilePool->CreateFallingTiles(positions, removedTileType);
+  positions_.swap(positions);
   ReturnRemovedAndShift(tilesToRemove, removedTileType);
 }
 

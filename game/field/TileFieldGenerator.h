@@ -107,7 +107,8 @@ class TileFieldGenerator : public engine::Component {
   void CollectConnectedTiles(int startX, int startZ, const std::string& tileType, std::vector<TileCell>& group) const;
   void ReturnRemovedAndShift(const std::vector<TileCell>& tilesToRemove, const std::string& removedTileType);
   bool CreateTileAt(int x, int z);
-  std::string GetRandomTileType() const;
+  // One of the palette, read before the palette next changes; empty without a palette.
+  const std::string& GetRandomTileType() const;
   void PlaceTile(TileItem& tile, int x, int z);
   engine::Vector3 CellWorldPosition(int x, int z) const;
   engine::Vector3 RemovedCellPosition(int x, int z) const;
@@ -126,6 +127,7 @@ class TileFieldGenerator : public engine::Component {
   // Room kept from one tap to the next; each use takes it and gives it back.
   mutable std::vector<char> searchVisited_;
   std::vector<TileCell> group_;
+  std::vector<engine::Vector3> positions_;
   std::vector<engine::SceneObject*> locks_;
   std::vector<int> columns_;
   std::vector<TileItem*> columnTiles_;

@@ -48,4 +48,21 @@ TEST_F(PoolTest, FlyTilesComeBackInTheOrderTheyLand) {
   EXPECT_EQ(flyPool->FreeTiles().size(), 20u);
 }
 
+// A batch reads the places at once: the caller may reuse its list for the next batch in the same frame.
+TEST_F(PoolTest, ABatchKeepsItsPlacesWhenTheCallerReusesItsList) {
+  Build();
+  const game::FlyTile* first = flyPool->FreeTiles()[0].Get();
+  const game::FlyTile* third = flyPool->FreeTiles()[2].Get();
+  std::vector<engine::Vector3> cells{{0, 5, 0}, {1, 5, 0}};
+  flyPool->CreateFallingTiles(cells, "a");
+  cells.assign({{7, 5, 0}});
+  flyPool->CreateFallingTiles(cells, "a");
+  cells.clear();
+  EXPECT_EQ(flyPool->FreeTiles().size(), 17u);
+  EXPECT_EQ(first->GetTransform().Position(), engine::Vector3(0, 5, 0));
+  EXPECT_EQ(third->GetTransform().Position(), engine::Vector3(7, 5, 0));
+  Seconds(0.5f);
+  EXPECT_EQ(flyPool->FreeTiles().size(), 20u);
+}
+
 }  // namespace
