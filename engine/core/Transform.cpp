@@ -119,7 +119,7 @@ void Transform::SetPosition(const Vector3& world) {
 }
 
 void Transform::SetRotation(const Quaternion& world) {
-  SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->Rotation()) * world : world);
+  SetLocalRotation(parent_ ? parent_->InverseWorldRotation() * world : world);
 }
 
 void Transform::MarkStale() {
@@ -145,6 +145,12 @@ void Transform::KnowRotation() const {
   if (stale_) Refresh();
   worldRotation_ = parent_ ? parent_->Rotation() * rotation_ : rotation_;
   known_ |= kRotation;
+}
+
+void Transform::KnowInverseWorldRotation() const {
+  const Quaternion r = Rotation();  // refreshes first: what was known before is forgotten there
+  inverseWorldRotation_ = Quaternion::Inverse(r);
+  known_ |= kInverseWorld;
 }
 
 void Transform::KnowScale() const {

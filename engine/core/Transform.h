@@ -94,7 +94,7 @@ class Transform {
   Vector3 TransformPoint(const Vector3& local) const;
   Vector3 InverseTransformPoint(const Vector3& world) const;
   Vector3 TransformDirection(const Vector3& local) const { return Rotation() * local; }
-  Vector3 InverseTransformDirection(const Vector3& world) const { return Quaternion::Inverse(Rotation()) * world; }
+  Vector3 InverseTransformDirection(const Vector3& world) const { return InverseWorldRotation() * world; }
   Matrix4x4 LocalToWorldMatrix() const { return LocalToWorld(); }
   Matrix4x4 WorldToLocalMatrix() const { return LocalToWorld().Inverse(); }
   // The local-to-world matrix, composed again only when this transform's local values or parent,
@@ -151,7 +151,7 @@ class Transform {
   // Which world values are known (bits) for the local values here and above. A change marks the
   // transform and its descendants stale, and the first question after it forgets what was known.
   // A stale transform's descendants are all stale, so marking stops at one.
-  enum : uint8_t { kMatrix = 1, kPosition = 2, kRotation = 4, kScale = 8 };
+  enum : uint8_t { kMatrix = 1, kPosition = 2, kRotation = 4, kScale = 8, kInverseWorld = 16 };
   bool Known(uint8_t what) const { return !stale_ && (known_ & what); }
   void PoseChanged() {
     if (!stale_) MarkStale();
@@ -163,6 +163,13 @@ class Transform {
   void KnowRotation() const;
   void KnowScale() const;
   const Quaternion& InverseRotation() const;
+  // Quaternion::Inverse(Rotation()), kept like the world values: a child set to a world rotation
+  // asks it of its parent, which seldom turns.
+  const Quaternion& InverseWorldRotation() const {
+    if (!Known(kInverseWorld)) KnowInverseWorldRotation();
+    return inverseWorldRotation_;
+  }
+  void KnowInverseWorldRotation() const;
   void Compose(uint64_t parentStamp) const;
   // The parent and the flags first, beside the local values: a tween's write reads them all, and
   // so they share a cache line.
@@ -180,7 +187,7 @@ class Transform {
   mutable World world_;
   static inline uint64_t lineageVersion_ = 1;  // caches start at 0: never current
   mutable Vector3 worldPosition_, worldScale_;
-  mutable Quaternion worldRotation_, inverseRotation_;
+  mutable Quaternion worldRotation_, inverseRotation_, inverseWorldRotation_;
 };
 
 }  // namespace engine

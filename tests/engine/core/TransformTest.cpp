@@ -112,6 +112,13 @@ TEST_F(TransformTest, KeptWorldValuesMatchThoseOfAFreshCopyAfterEveryChange) {
          h.Translate({0, 1, 0});
          r.Rotate({5, 0, 0});
        }},
+      {"a world turn set under a parent that turned since the last one", [&] {
+         const Quaternion q = Quaternion::Euler(0, 30, 0);
+         h.SetRotation(q);
+         a.SetLocalRotation(Quaternion::Euler(5, 5, 5));
+         h.SetRotation(q);
+         EXPECT_TRUE(SameBits(h.localRotation, Quaternion::Inverse(FreshCopy(a).Rotation()) * q));
+       }},
   };
   const Vector3 point{1, 2, 3};
   for (const Step& step : steps) {
@@ -126,6 +133,7 @@ TEST_F(TransformTest, KeptWorldValuesMatchThoseOfAFreshCopyAfterEveryChange) {
       EXPECT_TRUE(SameBits(t->LossyScale(), fresh.LossyScale()));
       EXPECT_TRUE(SameBits(t->TransformPoint(point), fresh.TransformPoint(point)));
       EXPECT_TRUE(SameBits(t->InverseTransformPoint(point), fresh.InverseTransformPoint(point)));
+      EXPECT_TRUE(SameBits(t->InverseTransformDirection(point), fresh.InverseTransformDirection(point)));
     }
   }
 }
