@@ -868,7 +868,7 @@ void Renderer::DrawUiLayers(const UiDrawList& list, size_t firstLayer, size_t en
       else
         glDisable(GL_BLEND);
     }
-    batch_.SetTexture(run.texture == kAtlasTexture ? uiAtlas_->AtlasTexture().GpuName() : run.texture);
+    batch_.SetTexture(run.texture == kAtlasTexture ? uiAtlas_->GpuName() : run.texture);
     batch_.SetNearest(run.nearest);
     for (int32_t p = run.firstPiece; p >= 0; p = uiPieces_[p].next)
       batch_.AddTriangles(uiVertices_.data() + uiPieces_[p].first, uiPieces_[p].end - uiPieces_[p].first);
