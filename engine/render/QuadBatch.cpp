@@ -51,36 +51,43 @@ void QuadBatch::Begin(const ShaderProgram& program, const Matrix4x4& viewProject
   if (vao_ && generation_ != GpuContext::Generation()) vao_ = vbo_ = nearestSampler_ = plainVao_ = 0;
   if (!vao_) {
     generation_ = GpuContext::Generation();
-    capacity_ = 0;
     glGenBuffers(1, &vbo_);
     vao_ = MakeVertexArray(vbo_, 1);
   }
   program.Use();
   glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, viewProjection.m);
   program_ = &program;
+  plainInUse_ = false;
   plain_ = plain;
   viewProjection_ = viewProjection;
   texture_ = 0;
   nearest_ = false;
 }
 
-bool QuadBatch::DrawPlain() {
+bool QuadBatch::UsePlain() {
   const ShaderProgram* p = plain_ ? plain_() : nullptr;
   if (!p) return false;
   if (!plainVao_) plainVao_ = MakeVertexArray(vbo_, 3);  // where the mesh shaders read uvs
-  p->Use();
-  glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, viewProjection_.m);
-  glUniform4f(p->color, 1.f, 1.f, 1.f, 1.f);
-  glUniform4f(p->uvTransform, 1.f, 1.f, 0.f, 0.f);
-  // The per-instance model matrix the vertex arrays leave out: the identity (the vertices are
-  // where they are drawn already); the normals are not read.
-  for (int c = 0; c < 4; ++c) glVertexAttrib4f(4 + c, c == 0, c == 1, c == 2, c == 3);
+  // Until the batch's own program is needed again: plain runs in a row switch once.
+  if (!plainInUse_) {
+    p->Use();
+    glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, viewProjection_.m);
+    glUniform4f(p->color, 1.f, 1.f, 1.f, 1.f);
+    glUniform4f(p->uvTransform, 1.f, 1.f, 0.f, 0.f);
+    // The per-instance model matrix the vertex arrays leave out: the identity (the vertices are
+    // where they are drawn already); the normals are not read.
+    for (int c = 0; c < 4; ++c) glVertexAttrib4f(4 + c, c == 0, c == 1, c == 2, c == 3);
+    plainInUse_ = true;
+  }
   glBindVertexArray(plainVao_);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(triangles_.size()));
-  program_->Use();
-  glUniformMatrix4fv(program_->viewProjection, 1, GL_FALSE, viewProjection_.m);
-  glBindVertexArray(vao_);
   return true;
+}
+
+void QuadBatch::UseOwn() {
+  // Its uniforms are its own and were set at Begin: a switch back needs none again.
+  if (plainInUse_) program_->Use();
+  plainInUse_ = false;
+  glBindVertexArray(vao_);
 }
 
 void QuadBatch::SetTexture(unsigned texture) {
@@ -111,13 +118,11 @@ void QuadBatch::AddLine(const Vertex& a, const Vertex& b) {
 }
 
 void QuadBatch::Upload(const std::vector<Vertex>& vertices) {
-  glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  const size_t bytes = vertices.size() * sizeof(Vertex);
-  if (bytes > capacity_) capacity_ = bytes * 2;
-  // A fresh store each time, so that the driver never waits for the previous draw to finish.
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+  // A fresh store of just this size each time, so that the driver never waits for the previous
+  // draw to finish, and the stores the frame's draws still hold are no larger than their vertices.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+               GL_STREAM_DRAW);
 }
 
 void QuadBatch::Flush() {
@@ -127,13 +132,14 @@ void QuadBatch::Flush() {
     return;
   }
   glActiveTexture(GL_TEXTURE0);
-  if (!triangles_.empty() && texture_ == 0 && plain_) {
+  if (!triangles_.empty() && texture_ == 0 && plain_ && UsePlain()) {
     Upload(triangles_);
-    if (DrawPlain()) {
-      ++drawCalls_;
-      triangles_.clear();
-    }
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(triangles_.size()));
+    ++drawCalls_;
+    triangles_.clear();
   }
+  if (triangles_.empty() && lines_.empty()) return;
+  UseOwn();
   if (!triangles_.empty()) {
     glBindTexture(GL_TEXTURE_2D, texture_ ? texture_ : Texture::White().GpuName());
     if (nearest_) {

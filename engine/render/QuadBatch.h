@@ -52,19 +52,21 @@ class QuadBatch {
 
  private:
   void Upload(const std::vector<Vertex>& vertices);
-  // Draws the pending triangles (uploaded) with the plain program; false when it does not build.
-  bool DrawPlain();
+  // Makes the plain program current for the pending triangles; false when it does not build.
+  bool UsePlain();
+  // Makes the batch's own program and vertices current again.
+  void UseOwn();
   std::vector<Vertex> triangles_;
   std::vector<Vertex> lines_;
   unsigned texture_ = 0;
   bool nearest_ = false;
   const ShaderProgram* program_ = nullptr;
   PlainProgram plain_ = nullptr;
+  bool plainInUse_ = false;  // the plain program is current, not program_
   Matrix4x4 viewProjection_;
   unsigned vao_ = 0, vbo_ = 0;
   unsigned plainVao_ = 0;  // the same vertices as the mesh shaders read them
   unsigned nearestSampler_ = 0;
-  size_t capacity_ = 0;
   unsigned generation_ = 0;
   int drawCalls_ = 0;
 };
