@@ -48,10 +48,10 @@ class MeshRenderer : public Component {
   void OnDeactivated() override;
 
   // Renderer only: what it works out from the rotation and scale of the world matrix, kept with
-  // the transform's BasisStamp it was made at (a renderer that only moves keeps it).
+  // the transform's BasisStamp it was made at (a renderer that only moves keeps it; a stamp is
+  // never 0, so 0 is one not yet made).
   struct DrawBasis {
     uint64_t stamp = 0;
-    bool known = false;
     bool mirrored = false;
     bool keepsAngles = true;
     float normal[9] = {};  // the normals' matrix, column-major

@@ -196,7 +196,7 @@ Stretch StretchOf(const float n[9]) {
 const MeshRenderer::DrawBasis& BasisOf(MeshRenderer& r, const Matrix4x4& model) {
   MeshRenderer::DrawBasis& b = r.Basis();
   const uint64_t stamp = r.GetTransform().BasisStamp();
-  if (b.known && b.stamp == stamp) return b;
+  if (b.stamp == stamp) return b;
   float det = 1.f;
   NormalMatrix(model, b.normal, det);
   b.mirrored = det < 0.f;
@@ -206,7 +206,6 @@ const MeshRenderer::DrawBasis& BasisOf(MeshRenderer& r, const Matrix4x4& model) 
     std::copy(s.g, s.g + 6, b.gram);
   }
   b.stamp = stamp;
-  b.known = true;
   return b;
 }
 
@@ -458,7 +457,7 @@ void Renderer::Collect(const Camera& camera) {
       item.part = r->mesh->GetSubMesh(i);
       item.subMesh = static_cast<uint8_t>(std::min(i, 255));
       item.mirrored = basis.mirrored;
-      std::copy(basis.normal, basis.normal + 9, item.normal);
+      item.normal = basis.normal;
       item.ordering = ordering;
       item.model = model;
       item.world = world;

@@ -94,7 +94,9 @@ class Renderer : public FrameSystem {
     bool blended = true;    // transparent meshes: whether blending changes what it draws
     uint32_t instance = 0;  // meshes: into the frame's instance data
     Matrix4x4 model;
-    float normal[9] = {};  // meshes: the normals' matrix (MeshRenderer::DrawBasis)
+    // Meshes: the normals' matrix, its renderer's own (MeshRenderer::DrawBasis), which stays as it
+    // is until the next frame's items are collected.
+    const float* normal = nullptr;
     Bounds world;  // meshes: the mesh's bounds in the world
   };
 
