@@ -16,6 +16,8 @@ class GpuContext {
   static bool Live() { return current_ != 0; }
   // The current context's id; 0 when none.
   static uint32_t Generation() { return current_; }
+  // Whether GL names made in context `generation` may be used, or deleted, now.
+  static bool Holds(uint32_t generation) { return current_ != 0 && generation == current_; }
 
   // For whoever owns contexts (the window, the off-screen context).
   static uint32_t NewId() { return ++lastId_; }

@@ -133,7 +133,7 @@ SubMesh Mesh::GetSubMesh(int index) const {
 }
 
 void Mesh::ReleaseGpu() {
-  if (vao_ && GpuContext::Live() && gpuGeneration_ == GpuContext::Generation()) {
+  if (vao_ && GpuContext::Holds(gpuGeneration_)) {
     glDeleteVertexArrays(1, &vao_);
     glDeleteBuffers(1, &vbo_);
     glDeleteBuffers(1, &ibo_);

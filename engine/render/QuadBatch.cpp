@@ -34,7 +34,7 @@ unsigned MakeVertexArray(unsigned buffer, int uvAt) {
 }  // namespace
 
 QuadBatch::~QuadBatch() {
-  if (vao_ && GpuContext::Live() && generation_ == GpuContext::Generation()) {
+  if (vao_ && GpuContext::Holds(generation_)) {
     glDeleteVertexArrays(1, &vao_);
     if (plainVao_) glDeleteVertexArrays(1, &plainVao_);
     glDeleteBuffers(1, &vbo_);

@@ -10,7 +10,7 @@ namespace engine {
 RenderTarget::~RenderTarget() { Release(); }
 
 void RenderTarget::Release() {
-  if (framebuffer_ && GpuContext::Live() && generation_ == GpuContext::Generation()) {
+  if (framebuffer_ && GpuContext::Holds(generation_)) {
     glDeleteFramebuffers(1, &framebuffer_);
     glDeleteRenderbuffers(1, &color_);
     glDeleteRenderbuffers(1, &depth_);

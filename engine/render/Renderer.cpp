@@ -265,7 +265,7 @@ bool TexelForPixel(const float* rect, const float* uv, int width, int height) {
 
 Renderer::Renderer(Scene& scene) : scene_(scene) {}
 Renderer::~Renderer() {
-  if (instanceBuffer_ && GpuContext::Live() && instanceGeneration_ == GpuContext::Generation())
+  if (instanceBuffer_ && GpuContext::Holds(instanceGeneration_))
     glDeleteBuffers(1, &instanceBuffer_);
 }
 

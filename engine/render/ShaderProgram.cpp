@@ -32,7 +32,7 @@ GLuint Compile(GLenum kind, const std::string& source, std::string* error) {
 ShaderProgram::~ShaderProgram() { Release(); }
 
 void ShaderProgram::Release() {
-  if (program_ && GpuContext::Live() && generation_ == GpuContext::Generation()) glDeleteProgram(program_);
+  if (program_ && GpuContext::Holds(generation_)) glDeleteProgram(program_);
   program_ = 0;
   model = viewProjection = normalMatrix = uvTransform = color = texture = -1;
   lightDirection = lightColor = ambient = crop = -1;

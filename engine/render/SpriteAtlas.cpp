@@ -12,13 +12,15 @@ namespace engine {
 
 SpriteAtlas::SpriteAtlas() : generation_(GpuContext::Generation()) {}
 
-SpriteAtlas::~SpriteAtlas() {
-  if (gpuName_ && GpuContext::Live() && generation_ == GpuContext::Generation()) glDeleteTextures(1, &gpuName_);
+SpriteAtlas::~SpriteAtlas() { ReleaseTexture(); }
+
+void SpriteAtlas::ReleaseTexture() {
+  if (gpuName_ && GpuContext::Holds(generation_)) glDeleteTextures(1, &gpuName_);
+  gpuName_ = 0;
 }
 
 void SpriteAtlas::StartOver() {
-  if (gpuName_ && GpuContext::Live() && generation_ == GpuContext::Generation()) glDeleteTextures(1, &gpuName_);
-  gpuName_ = 0;
+  ReleaseTexture();
   generation_ = GpuContext::Generation();
   slots_.clear();
   shelfX_ = shelfY_ = shelfHeight_ = 0;

@@ -40,6 +40,7 @@ class SpriteAtlas {
   };
   void Copy(const Texture& texture, Slot& slot);
   void StartOver();
+  void ReleaseTexture();  // deleted where its context is current; forgotten anyway
   static constexpr Texture::Filter kFilter = Texture::Filter::Linear;
   unsigned gpuName_ = 0;
   uint32_t generation_ = 0;  // of the context the places were made in

@@ -215,8 +215,7 @@ bool Texture::DecodeFile(std::string& error) const {
 }
 
 bool Texture::NeedsDecoding() const {
-  const bool uploaded = gpuName_ && GpuContext::Live() && gpuGeneration_ == GpuContext::Generation() &&
-                        gpuVersion_ == version_;
+  const bool uploaded = gpuName_ && GpuContext::Holds(gpuGeneration_) && gpuVersion_ == version_;
   return !uploaded && FileToDecode();
 }
 
@@ -237,7 +236,7 @@ Texture& Texture::White() {
 }
 
 void Texture::ReleaseGpu() {
-  if (gpuName_ && GpuContext::Live() && gpuGeneration_ == GpuContext::Generation()) glDeleteTextures(1, &gpuName_);
+  if (gpuName_ && GpuContext::Holds(gpuGeneration_)) glDeleteTextures(1, &gpuName_);
   gpuName_ = 0;
   gpuVersion_ = 0;
 }
